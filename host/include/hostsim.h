@@ -1,0 +1,79 @@
+// The host's own face for the command line and the tests: run a world, step it,
+// load and save scenarios, feed keys and input-box answers, and read back what
+// happened. Modules never include this header.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "hostapi.h"
+
+namespace host {
+
+// Something a person watching the run would want to see, time-stamped.
+struct Event {
+  enum Kind { Log, Debug, VesselCreated, VesselDeleted, Sound, Annotation, Dialog, InputBox, Focus };
+  Kind kind;
+  double simt;     // simulation time [s]
+  std::string who;  // vessel name where there is one
+  std::string text;
+};
+
+// Raised for bad input (scenario, class file, module): names file and line.
+struct InputError {
+  std::string file;
+  int line = 0;  // 0 when the whole file is at fault
+  std::string message;
+  std::string what() const;
+};
+
+struct SimOptions {
+  double dt = 0.02;            // fixed step length [s]
+  std::string outDir;          // run folder: log, files the modules write; config reads look here first
+  std::vector<std::string> configDirs;  // shipped configuration folders, searched after outDir
+  std::vector<std::string> moduleDirs;  // where the modules' shared libraries are
+};
+
+class Simulation {
+ public:
+  explicit Simulation(const SimOptions& opt);
+  ~Simulation();  // ends every vessel (ovcExit) and unloads the modules (ExitModule)
+  Simulation(const Simulation&) = delete;
+  Simulation& operator=(const Simulation&) = delete;
+
+  // The one simulation alive in this process (modules reach it through the oapi calls).
+  static Simulation* current();
+
+  // Scenario files. On failure returns false and fills err; the world is then empty.
+  bool loadScenario(const std::string& path, InputError* err);
+  bool saveScenario(const std::string& path, std::string* err) const;  // written whole or not at all
+
+  // Create a vessel directly (as oapiCreateVesselEx does); null with err filled on failure.
+  OBJHANDLE createVessel(const std::string& name, const std::string& classname, const VESSELSTATUS2& vs,
+                         InputError* err);
+
+  // One frame of fixed length.
+  void step();
+  double simTime() const;
+  double mjd() const;
+  double dt() const;
+  void setMjd(double mjd);
+
+  // User input: keys held together (scan codes) delivered as a buffered key press
+  // to the focus vessel; answers for input boxes, used in order as boxes open.
+  void pressKeys(const std::vector<DWORD>& keys);
+  void queueInputAnswer(const std::string& text);
+
+  // What happened. The listener (if any) sees each event as it is recorded.
+  const std::vector<Event>& events() const;
+  void setEventListener(std::function<void(const Event&)> fn);
+  std::string debugString() const;
+  // HUD lines the focus vessel drew in its last clbkDrawHUD (drawn on request).
+  std::vector<std::string> drawHud();
+
+  std::vector<OBJHANDLE> vessels() const;  // in creation order
+  std::string logPath() const;
+};
+
+}  // namespace host
