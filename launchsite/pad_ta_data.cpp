@@ -1,0 +1,16 @@
+#include "pad_data.h"
+
+const PadData padTaData = {
+    "Talvor/padta",
+    {{-0.1, -35.6, 4.0}},
+    {{0, 1, 0}},
+    {{0, 0, -1}},
+    4,
+    padTableA,
+    2,
+    {{0, -1}, {1u << 0, -1}, {1u << 1, -1}, {1u << 3, -1}, {0, -1}, {0, -1}, {0, -1}, {0, -1}, {0, -1}},
+    PadEffects::FloodLights,
+    true,
+    false,
+    true,
+};
