@@ -1,0 +1,23 @@
+// Vessel module T_SRB_1: solid rocket booster 1.
+#define HOST_MODULE_GLUE
+#include "hostapi.h"
+#include "spent_part.h"
+
+#include <new>
+
+class T_SRB_1 : public SpentPart {
+ public:
+  T_SRB_1(OBJHANDLE hVessel, int flightmodel) : SpentPart(hVessel, flightmodel, SpentPartId::T_SRB_1) {}
+};
+
+DLLCLBK VESSEL* ovcInit(OBJHANDLE hvessel, int flightmodel) {
+  return new (std::nothrow) T_SRB_1(hvessel, flightmodel);
+}
+
+DLLCLBK void ovcExit(VESSEL* vessel) {
+  if (vessel) delete static_cast<T_SRB_1*>(vessel);
+}
+
+DLLCLBK void InitModule(HINSTANCE) {}
+
+DLLCLBK void ExitModule(HINSTANCE) {}

@@ -1,0 +1,23 @@
+// Vessel module Talvor_s3: a spent third stage, inert.
+#define HOST_MODULE_GLUE
+#include "hostapi.h"
+#include "spent_part.h"
+
+#include <new>
+
+class Talvor_s3 : public SpentPart {
+ public:
+  Talvor_s3(OBJHANDLE hVessel, int flightmodel) : SpentPart(hVessel, flightmodel, SpentPartId::Talvor_s3) {}
+};
+
+DLLCLBK VESSEL* ovcInit(OBJHANDLE hvessel, int flightmodel) {
+  return new (std::nothrow) Talvor_s3(hvessel, flightmodel);
+}
+
+DLLCLBK void ovcExit(VESSEL* vessel) {
+  if (vessel) delete static_cast<Talvor_s3*>(vessel);
+}
+
+DLLCLBK void InitModule(HINSTANCE) {}
+
+DLLCLBK void ExitModule(HINSTANCE) {}

@@ -1,0 +1,23 @@
+// Vessel module Tfairing3short_1: short fairing half 1 of the S launcher, pushed to +x.
+#define HOST_MODULE_GLUE
+#include "hostapi.h"
+#include "spent_part.h"
+
+#include <new>
+
+class Tfairing3short_1 : public SpentPart {
+ public:
+  Tfairing3short_1(OBJHANDLE hVessel, int flightmodel) : SpentPart(hVessel, flightmodel, SpentPartId::Tfairing3short_1) {}
+};
+
+DLLCLBK VESSEL* ovcInit(OBJHANDLE hvessel, int flightmodel) {
+  return new (std::nothrow) Tfairing3short_1(hvessel, flightmodel);
+}
+
+DLLCLBK void ovcExit(VESSEL* vessel) {
+  if (vessel) delete static_cast<Tfairing3short_1*>(vessel);
+}
+
+DLLCLBK void InitModule(HINSTANCE) {}
+
+DLLCLBK void ExitModule(HINSTANCE) {}
