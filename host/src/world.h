@@ -59,6 +59,14 @@ void recordEvent(Event::Kind kind, const std::string& who, const std::string& te
 void filesStart(const SimOptions& opt);
 void filesStop();
 
+// End of a frame, called by step() after the post-steps and deletions: the
+// debug line is compared with what was last shown and recorded when it changed.
+void uiEndFrame();
+
+// A read handle on a class file, for clbkSetClassCaps and the class items;
+// close it with oapiCloseFile(f, FILE_IN).
+FILEHANDLE openClassFile(const VesselClass& cls);
+
 // ---------------------------------------------------------------------------
 // Engine side
 
@@ -79,5 +87,12 @@ void postCreate(VESSEL* v);
 
 // Remove every vessel (ovcExit), e.g. after a failed load.
 void clearWorld();
+
+// The fault met by the last ParseScenarioLineEx call on a bad standard line
+// (e.g. "RPOS 1 x 3", a STATUS without a body): returns true with msg filled
+// and clears it. The scenario reader calls it after each line it hands out so
+// the error can name file and line; makeVessel also checks it after
+// clbkLoadStateEx and fails the vessel when a fault is still pending.
+bool takeScenarioLineError(std::string* msg);
 
 }  // namespace host

@@ -1,0 +1,146 @@
+// The fly command: load a scenario, deliver the script's actions on time, print
+// what happens, stop when the flight is over, then report, save and trace.
+#include "fly.h"
+
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+
+#include "hostsim.h"
+#include "script.h"
+#include "watch.h"
+
+namespace fs = std::filesystem;
+
+namespace talvor {
+
+namespace {
+
+constexpr double kCoastAfterFiring = 30.0;  // s of quiet flight that end a run
+constexpr double kLongestRun = 4 * 3600.0;   // s, the bound of a run without --for
+constexpr double kStatusEvery = 10.0;        // s between status lines
+
+const char* kindName(host::Event::Kind k) {
+  switch (k) {
+    case host::Event::Log: return "log";
+    case host::Event::Debug: return "debug";
+    case host::Event::VesselCreated: return "created";
+    case host::Event::VesselDeleted: return "deleted";
+    case host::Event::Sound: return "sound";
+    case host::Event::Annotation: return "note";
+    case host::Event::Dialog: return "window";
+    case host::Event::InputBox: return "input";
+    case host::Event::Focus: return "focus";
+  }
+  return "event";
+}
+
+void printEvent(const host::Event& e) {
+  std::string who = e.who.empty() ? "" : e.who + (e.text.empty() ? "" : ": ");
+  std::printf("[%9.2f] %-8s %s%s\n", e.simt, kindName(e.kind), who.c_str(), e.text.c_str());
+}
+
+// The folder of the running program (build/bin for build/bin/talvor).
+fs::path programDir(const char* argv0) {
+  std::error_code ec;
+  fs::path p = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) p = fs::absolute(argv0, ec);
+  return p.parent_path();
+}
+
+std::string findScenario(const std::string& arg) {
+  fs::path shipped = fs::path(TALVOR_SOURCE_DIR) / "scenarios";
+  if (arg.empty()) return (shipped / "default.scn").string();
+  std::error_code ec;
+  if (fs::exists(arg, ec) || fs::path(arg).is_absolute()) return arg;
+  for (const fs::path& p : {shipped / arg, shipped / (arg + ".scn")})
+    if (fs::exists(p, ec)) return p.string();
+  return arg;  // the load names the missing file
+}
+
+std::string newRunFolder() {
+  char stamp[32];
+  std::time_t now = std::time(nullptr);
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
+  std::string base = std::string("runs/") + stamp, dir = base;
+  std::error_code ec;
+  for (int n = 2; fs::exists(dir, ec); ++n) dir = base + "-" + std::to_string(n);
+  return dir;
+}
+
+}  // namespace
+
+int fly(const FlyOptions& o, const char* argv0) {
+  std::vector<Action> actions;
+  std::string msg;
+  if (!o.script.empty() && !parseScript(o.script, &actions, &msg)) {
+    std::fprintf(stderr, "%s\n", msg.c_str());
+    return 2;
+  }
+  std::string scenario = findScenario(o.scenario);
+
+  host::SimOptions opt;
+  opt.dt = o.dt;
+  opt.outDir = o.outDir.empty() ? newRunFolder() : o.outDir;
+  opt.configDirs = {(fs::path(TALVOR_SOURCE_DIR) / "config").string()};
+  opt.moduleDirs = {(programDir(argv0).parent_path() / "modules").string()};
+
+  host::Simulation sim(opt);
+  if (!o.quiet) {
+    std::printf("talvor: flying %s, run folder %s\n", scenario.c_str(), opt.outDir.c_str());
+    sim.setEventListener(printEvent);
+  }
+  host::InputError err;
+  if (!sim.loadScenario(scenario, &err)) {
+    std::fprintf(stderr, "%s\n", err.what().c_str());
+    return 2;
+  }
+
+  Trace trace;
+  if (!o.trace.empty() && !trace.open(o.trace, &msg)) {
+    std::fprintf(stderr, "%s\n", msg.c_str());
+    return 1;
+  }
+  FlightWatch watch;
+  watch.update(sim.simTime());
+  trace.row(sim.simTime(), watch);
+  double nextTrace = o.traceStep, nextStatus = kStatusEvery;
+  size_t nextAction = 0;
+
+  for (;;) {
+    double t = sim.simTime();
+    for (; nextAction < actions.size() && actions[nextAction].t <= t + 1e-9; ++nextAction) {
+      const Action& a = actions[nextAction];
+      if (a.kind == Action::Key) sim.pressKeys(a.keys);
+      else sim.queueInputAnswer(a.text);
+    }
+    if (o.duration > 0 && t >= o.duration - 1e-9) break;
+    if (o.duration <= 0) {
+      bool scriptDone = nextAction == actions.size();
+      if (t >= kLongestRun) break;
+      if (scriptDone && watch.anyFree() && t - watch.lastFiring() >= kCoastAfterFiring) break;
+    }
+    sim.step();
+    t = sim.simTime();
+    watch.update(t);
+    for (; t >= nextTrace - 1e-9; nextTrace += o.traceStep) trace.row(t, watch);
+    for (; t >= nextStatus - 1e-9; nextStatus += kStatusEvery)
+      if (!o.quiet) std::printf("%s\n", statusLine(t).c_str());
+  }
+
+  printSummary(sim.simTime(), sim.mjd());
+  int rc = 0;
+  if (!trace.finish(&msg)) {
+    std::fprintf(stderr, "%s\n", msg.c_str());
+    rc = 1;
+  }
+  if (!o.save.empty() && !sim.saveScenario(o.save, &msg)) {
+    std::fprintf(stderr, "%s\n", msg.c_str());
+    rc = 1;
+  }
+  std::fflush(stdout);
+  return rc;
+}
+
+}  // namespace talvor

@@ -1,0 +1,20 @@
+// The fly command: load a scenario, run it with a script of user actions, report.
+#pragma once
+
+#include <string>
+
+namespace talvor {
+
+struct FlyOptions {
+  std::string scenario;
+  double dt = 0.02;
+  double duration = 0;  // 0: until the flight is over
+  std::string script, save, trace, outDir;
+  double traceStep = 1.0;
+  bool quiet = false;
+};
+
+// Exit code: 0 ok, 2 bad input.
+int fly(const FlyOptions& o, const char* argv0);
+
+}  // namespace talvor

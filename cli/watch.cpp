@@ -1,0 +1,148 @@
+// Flight data of the fly command: trace rows, status lines and the summary.
+#include "watch.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+namespace talvor {
+
+namespace {
+
+VESSEL* vesselAt(DWORD i) { return oapiGetVesselInterface(oapiGetVesselByIndex((int)i)); }
+
+bool isLanded(VESSEL* v) { return (v->GetFlightStatus() & 1) != 0; }
+
+double orbitalSpeed(VESSEL* v) {
+  VECTOR3 vel;
+  v->GetRelativeVel(v->GetGravityRef(), vel);
+  return length(vel);
+}
+
+// The planet's radius where the vessel is: distance from the centre less altitude.
+double bodyRadius(VESSEL* v) {
+  double lng, lat, rad;
+  v->GetEquPos(lng, lat, rad);
+  return rad - v->GetAltitude();
+}
+
+std::string fmt(const char* f, double x) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, f, x);
+  return buf;
+}
+
+}  // namespace
+
+void FlightWatch::update(double simt) {
+  for (DWORD i = 0; i < oapiGetVesselCount(); ++i) {
+    VESSEL* v = vesselAt(i);
+    if (!v) continue;
+    std::string name = v->GetName();
+    bool landed = isLanded(v);
+    auto it = landed_.find(name);
+    if (landed) liftoff_.erase(name);
+    else if (it != landed_.end() && it->second) liftoff_[name] = simt;
+    landed_[name] = landed;
+    if (!landed) anyFree_ = true;
+    VECTOR3 thrust;
+    v->GetThrustVector(thrust);
+    if (length(thrust) > 0) lastFiring_ = simt;
+  }
+}
+
+double FlightWatch::met(const std::string& vessel, double simt) const {
+  auto it = liftoff_.find(vessel);
+  return it == liftoff_.end() ? -1 : simt - it->second;
+}
+
+bool Trace::open(const std::string& path, std::string* err) {
+  path_ = path;
+  tmp_ = path + ".part";
+  std::error_code ec;
+  auto parent = std::filesystem::path(path).parent_path();
+  if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+  f_ = std::fopen(tmp_.c_str(), "w");
+  if (!f_) {
+    *err = path + ": cannot write the trace";
+    return false;
+  }
+  std::fprintf(f_,
+               "time_s,met_s,vessel,class,altitude_m,surface_speed_ms,orbital_speed_ms,pitch_deg,heading_deg,"
+               "mass_kg,main_throttle,dynamic_pressure_pa,mach\n");
+  return true;
+}
+
+void Trace::row(double simt, const FlightWatch& watch) {
+  VESSEL* v = oapiGetFocusInterface();
+  if (!f_ || !v) return;
+  double met = watch.met(v->GetName(), simt);
+  std::fprintf(f_, "%.3f,%s,%s,%s,%.2f,%.3f,%.3f,%.4f,%.4f,%.3f,%.4f,%.2f,%.4f\n", simt,
+               met >= 0 ? fmt("%.3f", met).c_str() : "", v->GetName(), v->GetClassName(), v->GetAltitude(),
+               v->GetAirspeed(), orbitalSpeed(v), v->GetPitch() * DEG, v->GetHeading() * DEG, v->GetMass(),
+               v->GetThrusterGroupLevel(THGROUP_MAIN), v->GetDynPressure(), v->GetMachNumber());
+}
+
+bool Trace::finish(std::string* err) {
+  if (!f_) return true;
+  bool ok = std::fflush(f_) == 0;
+  ok = std::fclose(f_) == 0 && ok;
+  f_ = nullptr;
+  std::error_code ec;
+  if (ok) std::filesystem::rename(tmp_, path_, ec);
+  if (!ok || ec) {
+    std::filesystem::remove(tmp_, ec);
+    *err = path_ + ": cannot write the trace";
+    return false;
+  }
+  return true;
+}
+
+Trace::~Trace() {
+  if (f_) {
+    std::fclose(f_);
+    std::error_code ec;
+    std::filesystem::remove(tmp_, ec);
+  }
+}
+
+std::string statusLine(double simt) {
+  VESSEL* v = oapiGetFocusInterface();
+  char buf[256];
+  if (!v) {
+    std::snprintf(buf, sizeof buf, "[%9.2f] status   no vessel in focus", simt);
+  } else {
+    std::snprintf(buf, sizeof buf, "[%9.2f] status   %s: altitude %.3f km, speed %.1f m/s, mass %.0f kg", simt,
+                  v->GetName(), v->GetAltitude() / 1000.0, orbitalSpeed(v), v->GetMass());
+  }
+  return buf;
+}
+
+void printSummary(double simt, double mjd) {
+  std::printf("\nSummary at %.2f s (MJD %.6f), %u vessel(s):\n", simt, mjd, (unsigned)oapiGetVesselCount());
+  for (DWORD i = 0; i < oapiGetVesselCount(); ++i) {
+    VESSEL* v = vesselAt(i);
+    if (!v) continue;
+    double lng, lat, rad;
+    v->GetEquPos(lng, lat, rad);
+    std::printf("  %s (%s): ", v->GetName(), v->GetClassName());
+    if (isLanded(v)) {
+      std::printf("landed at lat %.4f, lng %.4f deg\n", lat * DEG, lng * DEG);
+      continue;
+    }
+    std::printf("altitude %.3f km at lat %.4f, lng %.4f deg, speed %.1f m/s", v->GetAltitude() / 1000.0,
+                lat * DEG, lng * DEG, orbitalSpeed(v));
+    ELEMENTS el;
+    ORBITPARAM prm;
+    v->GetElements(v->GetGravityRef(), el, &prm, 0, FRAME_EQU);
+    double r0 = bodyRadius(v);
+    if (el.e < 1)
+      std::printf("; orbit %.1f x %.1f km, inclination %.3f deg\n", (prm.ApD - r0) / 1000.0,
+                  (prm.PeD - r0) / 1000.0, el.i * DEG);
+    else
+      std::printf("; escape trajectory, periapsis %.1f km, inclination %.3f deg\n", (prm.PeD - r0) / 1000.0,
+                  el.i * DEG);
+  }
+}
+
+}  // namespace talvor

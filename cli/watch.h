@@ -1,0 +1,48 @@
+// What the fly command reads off the world: the focus vessel's flight data for
+// the trace and the status line, lift-off times for the mission clock, and the
+// end-of-run summary.
+#pragma once
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "hostapi.h"
+
+namespace talvor {
+
+// Remembers when each vessel last left the ground, and whether any vessel has
+// been in free flight or fired a thruster.
+class FlightWatch {
+ public:
+  void update(double simt);  // after every step
+  bool anyFree() const { return anyFree_; }
+  double lastFiring() const { return lastFiring_; }
+  // Seconds since the vessel last left the ground; negative when it has not.
+  double met(const std::string& vessel, double simt) const;
+
+ private:
+  std::map<std::string, double> liftoff_;  // absent: on the ground or never seen landed
+  std::map<std::string, bool> landed_;
+  bool anyFree_ = false;
+  double lastFiring_ = 0;
+};
+
+// CSV trace of the focus vessel, written beside its final name and moved into
+// place when finished, so an interrupted run leaves no half-written trace.
+class Trace {
+ public:
+  bool open(const std::string& path, std::string* err);
+  void row(double simt, const FlightWatch& watch);
+  bool finish(std::string* err);
+  ~Trace();
+
+ private:
+  std::string path_, tmp_;
+  std::FILE* f_ = nullptr;
+};
+
+std::string statusLine(double simt);
+void printSummary(double simt, double mjd);
+
+}  // namespace talvor

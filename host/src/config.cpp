@@ -1,0 +1,291 @@
+// Configuration files: "Tag = value" items, read and written through FILEHANDLEs.
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <strings.h>
+
+#include "files.h"
+
+namespace fs = std::filesystem;
+
+namespace host {
+
+namespace {
+
+std::set<File*> g_live;
+
+std::string trim(const std::string& s) {
+  size_t b = s.find_first_not_of(" \t\r\n");
+  if (b == std::string::npos) return "";
+  size_t e = s.find_last_not_of(" \t\r\n");
+  return s.substr(b, e - b + 1);
+}
+
+bool startsNoCase(const std::string& s, const char* prefix) {
+  return strncasecmp(s.c_str(), prefix, std::strlen(prefix)) == 0;
+}
+
+}  // namespace
+
+const ConfigFile::Item* ConfigFile::find(const std::string& tag) const {
+  for (const auto& it : items)
+    if (strcasecmp(it.tag.c_str(), tag.c_str()) == 0) return &it;
+  return nullptr;
+}
+
+bool parseConfigFile(const std::string& path, ConfigFile* out, InputError* err) {
+  out->path = path;
+  out->items.clear();
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    if (err) *err = InputError{path, 0, "cannot read the file"};
+    return false;
+  }
+  std::string raw;
+  int lineNo = 0;
+  int blockDepth = 0;
+  while (std::getline(in, raw)) {
+    ++lineNo;
+    std::string line = trim(raw.substr(0, raw.find(';')));
+    if (line.empty()) continue;
+    size_t eq = line.find('=');
+    if (eq == std::string::npos) {
+      if (startsNoCase(line, "BEGIN_")) {
+        ++blockDepth;
+      } else if (startsNoCase(line, "END_") && blockDepth > 0) {
+        --blockDepth;
+      } else if (blockDepth == 0) {
+        if (!err) continue;
+        *err = InputError{path, lineNo, "expected 'Tag = value', found '" + line + "'"};
+        return false;
+      }
+      out->items.push_back({line, "", lineNo});
+      continue;
+    }
+    std::string tag = trim(line.substr(0, eq));
+    if (tag.empty()) {
+      if (!err) continue;
+      *err = InputError{path, lineNo, "item without a name: '" + line + "'"};
+      return false;
+    }
+    out->items.push_back({tag, trim(line.substr(eq + 1)), lineNo});
+  }
+  if (blockDepth > 0 && err) {
+    *err = InputError{path, lineNo, "block not closed by END_ before the end of the file"};
+    return false;
+  }
+  return true;
+}
+
+FILEHANDLE adoptFile(File* f) {
+  g_live.insert(f);
+  return f;
+}
+
+File* liveFile(FILEHANDLE h) {
+  File* f = static_cast<File*>(h);
+  return g_live.count(f) ? f : nullptr;
+}
+
+void dropFile(File* f) {
+  g_live.erase(f);
+  delete f;
+}
+
+void fileWrite(File* f, const std::string& text) {
+  if (!f || !f->out || f->failed) return;
+  if (std::fwrite(text.data(), 1, text.size(), f->out) != text.size()) f->failed = true;
+}
+
+bool fileFinish(File* f, std::string* msg) {
+  if (!f->out) return true;
+  bool ok = !f->failed;
+  if (std::fflush(f->out) != 0) ok = false;
+  if (std::fclose(f->out) != 0) ok = false;
+  f->out = nullptr;
+  if (f->tmpPath.empty()) {
+    if (!ok && msg) *msg = f->path + ": write failed";
+    return ok;
+  }
+  std::error_code ec;
+  if (ok) {
+    fs::rename(f->tmpPath, f->path, ec);
+    if (!ec) return true;
+  }
+  fs::remove(f->tmpPath, ec);
+  if (msg) *msg = f->path + ": write failed; the previous file is unchanged";
+  return false;
+}
+
+}  // namespace host
+
+using host::File;
+
+namespace {
+
+// Where a written configuration file goes: the run folder, keeping the case of a
+// file already there.
+std::string writePath(const std::string& rel) {
+  const auto& out = host::folders().outDir;
+  std::string p = host::findFileNoCase(out, rel);
+  return p.empty() ? host::joinPath(out, rel) : p;
+}
+
+const host::ConfigFile::Item* item(FILEHANDLE h, const char* tag) {
+  File* f = host::liveFile(h);
+  if (!f || !tag) return nullptr;
+  return f->cfg.find(tag);
+}
+
+}  // namespace
+
+FILEHANDLE oapiOpenFile(const char* fname, FILEACCESSMODE mode, PathRoot /*root*/) {
+  if (!fname || !*fname) return nullptr;
+  std::string rel = host::slashPath(fname);
+  auto* f = new File;
+  f->mode = mode;
+  if (mode == FILE_IN || mode == FILE_IN_ZEROONFAIL) {
+    f->path = host::findConfigFile(rel);
+    if (f->path.empty() || !host::parseConfigFile(f->path, &f->cfg, nullptr)) {
+      if (mode == FILE_IN) {
+        delete f;
+        return nullptr;
+      }
+      f->cfg.items.clear();
+    }
+    return host::adoptFile(f);
+  }
+  // Written files stay inside the run folder: absolute paths and ".." are refused.
+  if (rel[0] == '/' || rel == ".." || rel.rfind("../", 0) == 0 || rel.find("/../") != std::string::npos ||
+      (rel.size() >= 3 && rel.compare(rel.size() - 3, 3, "/..") == 0)) {
+    delete f;
+    return nullptr;
+  }
+  f->path = writePath(rel);
+  if (!host::makeParentDirs(f->path)) {
+    delete f;
+    return nullptr;
+  }
+  std::error_code ec;
+  if (mode == FILE_APP) {
+    // Appending continues the shipped file when the run folder has none yet.
+    if (!fs::exists(f->path, ec)) {
+      std::string shipped = host::findConfigFile(rel);
+      if (!shipped.empty()) fs::copy_file(shipped, f->path, ec);
+    }
+    f->out = std::fopen(f->path.c_str(), "ab");
+  } else {
+    f->tmpPath = f->path + ".part";
+    f->out = std::fopen(f->tmpPath.c_str(), "wb");
+  }
+  if (!f->out) {
+    delete f;
+    return nullptr;
+  }
+  return host::adoptFile(f);
+}
+
+void oapiCloseFile(FILEHANDLE h, FILEACCESSMODE /*mode*/) {
+  File* f = host::liveFile(h);
+  if (!f) return;
+  host::fileFinish(f, nullptr);
+  host::dropFile(f);
+}
+
+bool oapiReadItem_string(FILEHANDLE f, char* tag, char* string) {
+  const auto* it = item(f, tag);
+  if (!it || !string) return false;
+  // Callers hold 256-character fields; longer values are cut rather than overrun them.
+  size_t n = std::min<size_t>(it->value.size(), 255);
+  std::memcpy(string, it->value.data(), n);
+  string[n] = 0;
+  return true;
+}
+
+bool oapiReadItem_float(FILEHANDLE f, char* tag, double& val) {
+  const auto* it = item(f, tag);
+  if (!it) return false;
+  const char* s = it->value.c_str();
+  char* end = nullptr;
+  double v = std::strtod(s, &end);
+  if (end == s) return false;
+  val = v;
+  return true;
+}
+
+bool oapiReadItem_int(FILEHANDLE f, char* tag, int& val) {
+  const auto* it = item(f, tag);
+  if (!it) return false;
+  const char* s = it->value.c_str();
+  char* end = nullptr;
+  long v = std::strtol(s, &end, 10);
+  if (end == s) return false;
+  val = (int)v;
+  return true;
+}
+
+bool oapiReadItem_bool(FILEHANDLE f, char* tag, bool& val) {
+  const auto* it = item(f, tag);
+  if (!it) return false;
+  if (strcasecmp(it->value.c_str(), "TRUE") == 0 || it->value == "1") {
+    val = true;
+    return true;
+  }
+  if (strcasecmp(it->value.c_str(), "FALSE") == 0 || it->value == "0") {
+    val = false;
+    return true;
+  }
+  return false;
+}
+
+bool oapiReadItem_vec(FILEHANDLE f, char* tag, VECTOR3& val) {
+  const auto* it = item(f, tag);
+  if (!it) return false;
+  VECTOR3 v;
+  const char* s = it->value.c_str();
+  for (int i = 0; i < 3; ++i) {
+    char* end = nullptr;
+    v.data[i] = std::strtod(s, &end);
+    if (end == s) return false;
+    s = end;
+  }
+  val = v;
+  return true;
+}
+
+namespace {
+void writeItem(FILEHANDLE h, const char* tag, const std::string& value) {
+  File* f = host::liveFile(h);
+  if (!f || !tag) return;
+  host::fileWrite(f, std::string(tag) + " = " + value + "\n");
+}
+}  // namespace
+
+void oapiWriteItem_string(FILEHANDLE f, char* tag, char* string) { writeItem(f, tag, string ? string : ""); }
+void oapiWriteItem_float(FILEHANDLE f, char* tag, double val) { writeItem(f, tag, host::formatNumber(val)); }
+void oapiWriteItem_int(FILEHANDLE f, char* tag, int val) { writeItem(f, tag, std::to_string(val)); }
+void oapiWriteItem_bool(FILEHANDLE f, char* tag, bool val) { writeItem(f, tag, val ? "TRUE" : "FALSE"); }
+void oapiWriteItem_vec(FILEHANDLE f, char* tag, const VECTOR3& v) {
+  writeItem(f, tag, host::formatNumber(v.x) + " " + host::formatNumber(v.y) + " " + host::formatNumber(v.z));
+}
+
+void oapiWriteLine(FILEHANDLE h, char* line) {
+  File* f = host::liveFile(h);
+  if (!f) return;
+  host::fileWrite(f, std::string(line ? line : "") + "\n");
+}
+
+namespace host {
+
+FILEHANDLE openClassFile(const VesselClass& cls) {
+  auto* f = new File;
+  f->mode = FILE_IN;
+  f->path = cls.cfg.path;
+  f->cfg = cls.cfg;
+  return adoptFile(f);
+}
+
+}  // namespace host

@@ -1,0 +1,277 @@
+// The engine's records: what the host keeps for every vessel (parts, state,
+// last step's forces) and the world they live in. Only engine sources include
+// this; the rest of the host talks to the engine through world.h.
+#pragma once
+
+#include <array>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "world.h"
+
+namespace host {
+
+// ---------------------------------------------------------------------------
+// Planet: one spherical, rotating Earth with point-mass gravity.
+namespace planet {
+constexpr double kRadius = 6371010.0;                // mean radius [m]
+constexpr double kMu = 3.986004418e14;               // GM [m3/s2]
+constexpr double kOmega = 7.292114942213369e-05;     // sidereal rotation about +y [rad/s]
+constexpr double kG = 6.67430e-11;                   // for oapiGetMass
+constexpr double kEpochMjd = 51544.5;                // planet angle 0 at this date
+
+// Rotation of the planet frame into the global frame at angle th (about +y;
+// a point on +x moves toward +z, i.e. eastward).
+inline MATRIX3 rot(double th) {
+  double c = std::cos(th), s = std::sin(th);
+  return _M(c, 0, -s, 0, 1, 0, s, 0, c);
+}
+// Velocity of the co-rotating air/surface at global point r: r x Omega.
+inline VECTOR3 surfaceVel(const VECTOR3& r) { return crossp(r, _V(0, kOmega, 0)); }
+inline VECTOR3 gravity(const VECTOR3& r) {
+  double d2 = dotp(r, r), d = std::sqrt(d2);
+  return r * (-kMu / (d2 * d));
+}
+}  // namespace planet
+
+// The celestial body record behind oapiGetGbodyByName("Earth").
+struct Body {
+  std::string name = "Earth";
+};
+Body* earth();
+
+class VesselImpl;
+
+struct Propellant {
+  double maxmass = 0, mass = 0, eff = 1;
+  double flow = 0;  // last step's mass flow [kg/s]
+  double frac = 1;  // share of the last step the tank could feed
+};
+
+struct Thruster {
+  VECTOR3 pos, dir;
+  double max0 = 0, isp0 = 0, ispRef = 0, pRef = 101.4e3;
+  Propellant* tank = nullptr;
+  double level = 0, single = 0;  // permanent and single-step parts
+  double eff = 0;                // effective level used in the last step
+  double ispAt(double p) const {
+    if (ispRef <= 0 || pRef <= 0) return isp0;
+    double isp = isp0 - (isp0 - ispRef) * p / pRef;
+    return isp > 0 ? isp : 0;
+  }
+  double current() const {
+    double l = level + single;
+    return l < 0 ? 0 : (l > 1 ? 1 : l);
+  }
+};
+
+struct ThGroup {
+  THGROUP_TYPE type = THGROUP_USER;
+  std::vector<Thruster*> th;
+};
+
+struct Exhaust {
+  UINT id;
+  Thruster* th;
+  double lscale, wscale;
+  VECTOR3 pos, dir;
+  bool explicitPos;
+  SURFHANDLE tex;
+};
+
+struct PStream {
+  Thruster* th = nullptr;
+  PARTICLESTREAMSPEC spec{};
+  VECTOR3 pos{}, dir{};
+  bool explicitPos = false;
+  double* lvl = nullptr;
+};
+
+struct Attachment {
+  VesselImpl* owner = nullptr;
+  bool toparent = false;
+  VECTOR3 pos{}, dir{}, rot{};
+  std::string id;
+  bool loose = false;
+  Attachment* peer = nullptr;  // the point on the other vessel while joined
+};
+
+struct MeshTemplate {
+  std::string name;
+};
+struct Texture {
+  std::string name;
+};
+
+struct MeshRec {
+  bool used = false;
+  std::string name;
+  MeshTemplate* tmpl = nullptr;
+  VECTOR3 ofs{};
+  WORD vis = MESHVIS_EXTERNAL;
+};
+
+struct AnimComp {
+  double s0, s1;
+  MGROUP_TRANSFORM* trans;
+  AnimComp* parent;
+};
+struct Animation {
+  bool used = true;
+  double initial = 0, state = 0;
+  std::vector<std::unique_ptr<AnimComp>> comps;
+};
+
+struct Airfoil {
+  AIRFOIL_ORIENTATION align;
+  VECTOR3 ref;
+  AirfoilCoeffFuncEx cf;
+  void* ctx;
+  double c, S, A;
+};
+struct CtrlSurf {
+  AIRCTRL_TYPE type;
+  double area, dCl;
+  VECTOR3 ref;
+  int axis;
+  UINT anim;
+};
+
+// Device mesh of a visual: a record of the textures set on it.
+struct DevMesh {
+  VesselImpl* owner;
+  UINT idx;
+  std::map<int, SURFHANDLE> tex;
+};
+struct Visual {
+  VesselImpl* owner;
+  std::vector<std::unique_ptr<DevMesh>> meshes;
+};
+
+// Settings the headless host only keeps so they can be read back.
+struct RecordedCaps {
+  bool transponder = false;
+  DWORD navRadios = 0;
+  VECTOR3 cameraOffset{};
+  double visLimit = 0, spotLimit = -1;
+  VECTOR3 albedo{1, 1, 1};
+  double ggDamping = 0, wingAspect = 0, wingEff = 0, wheelbrake = 0, bankScale = 0, pitchScale = 0;
+  double muLng = 0.1, muLat = 0.1;
+};
+
+// What the scenario parser keeps between the lines of one vessel block.
+struct ParseScratch {
+  bool havePos = false;
+  double lng = 0, lat = 0, alt = 0;
+};
+
+class VesselImpl {
+ public:
+  std::string name, className;
+  VesselClass* cls = nullptr;
+  VESSEL* iface = nullptr;
+  bool ownsIface = false;  // data-only class: the host made the VESSEL3
+  bool pendingDelete = false;
+
+  // physical make-up
+  double size = 1, emptyMass = 1000;
+  VECTOR3 pmi{1, 1, 1}, cs{1, 1, 1}, rotDrag{0, 0, 0};
+  double cwZpos = 0.2, cwZneg = 0.5, cwX = 1.5, cwY = 1.5;
+  VECTOR3 tdp[3] = {{0, -1, 1}, {-1, -1, -1}, {1, -1, -1}};
+  double cogElev = 0;
+  bool focusEnabled = true;
+  RecordedCaps caps;
+
+  std::vector<std::unique_ptr<Propellant>> props;
+  Propellant* defProp = nullptr;  // explicit default; null = first resource
+  std::vector<std::unique_ptr<Thruster>> thrusters;
+  std::array<std::unique_ptr<ThGroup>, THGROUP_ATT_BACK + 1> groups;
+  std::vector<std::unique_ptr<ThGroup>> userGroups;
+  std::vector<Exhaust> exhausts;
+  UINT nextExhaustId = 0;
+  std::vector<std::unique_ptr<PStream>> streams;
+  std::vector<std::unique_ptr<Attachment>> attParent, attChild;  // to-parent, child points
+  std::vector<std::unique_ptr<LightEmitter>> lights;
+  std::vector<MeshRec> meshes;
+  std::vector<Animation> anims;
+  std::vector<std::unique_ptr<Airfoil>> airfoils;
+  std::vector<std::unique_ptr<CtrlSurf>> ctrlSurfs;
+  double ctrlLevel[AIRCTRL_RUDDERTRIM + 1] = {};
+  std::unique_ptr<Visual> visual;
+  unsigned navmodes = 0;  // bit per NAVMODE_*
+
+  // state: global (planet-centred, inertial) position and velocity, rotation
+  // vessel->global, angular velocity in the vessel frame.
+  VECTOR3 pos{planet::kRadius, 0, 0}, vel{}, omega{};
+  MATRIX3 R = identity();
+  bool landed = false;
+  VECTOR3 surfPos{};                // landed: position in the planet frame
+  MATRIX3 surfR = identity();       // landed: rotation vessel->planet
+
+  // last step's forces and atmosphere (vessel frame)
+  VECTOR3 thrustF{}, dragF{}, liftF{}, torque{}, totalF{};
+  double rho = 0, press = 0, temp = 0, sound = 1, mach = 0, dynp = 0;
+  VECTOR3 airV{};  // airspeed in the vessel frame
+
+  ParseScratch scratch;
+  struct PendingAttach {
+    bool set = false;
+    int ci = 0, pi = 0;
+    std::string parent;
+  } pendingAttach;
+
+  double mass() const;
+  Propellant* defaultProp() const;
+  Attachment* parentLink() const;      // my to-parent point while attached, else null
+  VesselImpl* parent() const;
+  const VesselImpl* root() const;
+  ThGroup* group(THGROUP_TYPE t) const;
+  void updateAir();                     // atmosphere and airspeed from the current state
+  void setLanded(double lng, double lat, double hdg);  // place on the surface
+  void captureSurface();                // landed: freeze the current state to the surface
+  double clearance() const;             // CG height above ground when standing
+  VECTOR3 localUp() const;              // planet "up" in the vessel frame
+  double altitude() const { return length(pos) - planet::kRadius; }
+  double altitudeAboveClearance() const { return altitude() - clearance(); }
+  VECTOR3 standingUp() const;           // vessel axis that points up when standing
+};
+
+// Engine helpers shared by the engine sources.
+inline VesselImpl* V(OBJHANDLE h) { return static_cast<VesselImpl*>(h); }
+bool isVessel(const void* h);
+VesselImpl* findVessel(const std::string& name);  // case-insensitive
+void placeChild(VesselImpl* child);               // from its parent, through the joined points
+void detach(VesselImpl* child, double vel);       // free a child; vel along the parent point's dir
+void freeAttachments(VesselImpl* v);              // before a vessel goes away
+double planetAngle();                             // current rotation angle of the planet
+void applyClassItems(VesselImpl* v, const ConfigFile& cfg, InputError* err, bool* ok);
+void stepVessels(double dt);                      // forces and integration of every vessel
+void killrot(VesselImpl* v, double dt);
+
+// Frame matrices for arot angles (radians): R = Rx(a) Ry(b) Rz(c).
+MATRIX3 rotFromAngles(const VECTOR3& a);
+VECTOR3 anglesFromRot(const MATRIX3& R);
+void orthonormalise(MATRIX3& R);
+inline MATRIX3 transp(const MATRIX3& A) {
+  return _M(A.m11, A.m21, A.m31, A.m12, A.m22, A.m32, A.m13, A.m23, A.m33);
+}
+
+struct World {
+  SimOptions opt;
+  double dt = 0.02;
+  long long nstep = 0;
+  double t = 0;          // simulation time
+  double mjd0 = 51544.5; // date at simt 0
+  double theta0 = 0;     // planet angle at simt 0
+  std::vector<std::unique_ptr<VesselImpl>> vessels;
+  VesselImpl* focus = nullptr;
+  double cameraScale = 1;
+  std::map<std::string, std::unique_ptr<MeshTemplate>> meshTemplates;
+  std::map<std::string, std::unique_ptr<Texture>> textures;
+  double mjd() const { return mjd0 + t / 86400.0; }
+};
+World& world();
+
+}  // namespace host

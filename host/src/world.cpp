@@ -1,0 +1,309 @@
+// The world: the vessel list, time, the frame loop and the life of a vessel
+// (creation, post-creation, deletion). The Simulation methods of the engine
+// side live here too.
+#include <strings.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine.h"
+
+namespace host {
+
+namespace {
+Simulation* g_current = nullptr;
+
+World& worldStore() {
+  static World w;
+  return w;
+}
+
+// Remove one vessel now: free what hangs on it, end its visual and object.
+void destroyVessel(VesselImpl* v) {
+  World& w = world();
+  freeAttachments(v);
+  if (v->visual && v->iface) {
+    auto* vis2 = dynamic_cast<VESSEL2*>(v->iface);
+    if (vis2) vis2->clbkVisualDestroyed(v->visual.get(), 1);
+  }
+  v->visual.reset();
+  if (w.focus == v) w.focus = nullptr;
+  if (v->iface) {
+    if (v->ownsIface || !v->cls || !v->cls->lib || !v->cls->lib->ovcExit)
+      delete v->iface;
+    else
+      v->cls->lib->ovcExit(v->iface);
+    v->iface = nullptr;
+  }
+  auto it = std::find_if(w.vessels.begin(), w.vessels.end(), [v](auto& p) { return p.get() == v; });
+  if (it != w.vessels.end()) w.vessels.erase(it);
+  if (!w.focus) {
+    for (auto& o : w.vessels)
+      if (o->focusEnabled) {
+        w.focus = o.get();
+        break;
+      }
+  }
+}
+
+void runDeletions() {
+  World& w = world();
+  for (size_t i = 0; i < w.vessels.size();) {
+    VesselImpl* v = w.vessels[i].get();
+    if (v->pendingDelete) {
+      std::string name = v->name;
+      destroyVessel(v);
+      recordEvent(Event::VesselDeleted, name, "");
+    } else {
+      ++i;
+    }
+  }
+}
+}  // namespace
+
+World& world() { return worldStore(); }
+
+Body* earth() {
+  static Body b;
+  return &b;
+}
+
+double planetAngle() {
+  const World& w = world();
+  return std::fmod(w.theta0 + planet::kOmega * w.t, 2 * PI);
+}
+
+bool isVessel(const void* h) {
+  if (!h) return false;
+  for (auto& v : world().vessels)
+    if (v.get() == h) return true;
+  return false;
+}
+
+VesselImpl* findVessel(const std::string& name) {
+  for (auto& v : world().vessels)
+    if (strcasecmp(v->name.c_str(), name.c_str()) == 0) return v.get();
+  return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Vessel life
+
+VESSEL* makeVessel(const std::string& name, VesselClass* cls, const VESSELSTATUS2* vs, FILEHANDLE scn,
+                   InputError* err) {
+  World& w = world();
+  auto fail = [&](const std::string& file, int line, const std::string& msg, VesselImpl* v) -> VESSEL* {
+    if (err) {
+      err->file = file;
+      err->line = line;
+      err->message = msg;
+    }
+    if (v) destroyVessel(v);
+    return nullptr;
+  };
+  if (name.empty()) return fail("", 0, "vessel name is empty", nullptr);
+  if (findVessel(name)) return fail("", 0, "a vessel named \"" + name + "\" already exists", nullptr);
+  if (!cls) return fail("", 0, "no vessel class for \"" + name + "\"", nullptr);
+
+  w.vessels.push_back(std::make_unique<VesselImpl>());
+  VesselImpl* v = w.vessels.back().get();
+  v->name = name;
+  v->className = cls->name;
+  v->cls = cls;
+  if (cls->lib && cls->lib->ovcInit) {
+    v->iface = cls->lib->ovcInit(v, 1);
+    if (!v->iface)
+      return fail(cls->cfg.path, 0, "module of class \"" + cls->name + "\" made no vessel for \"" + name + "\"", v);
+  } else {
+    v->iface = new VESSEL3(v);
+    v->ownsIface = true;
+  }
+  if (!w.focus && v->focusEnabled) w.focus = v;
+
+  auto* v2 = dynamic_cast<VESSEL2*>(v->iface);
+  if (v2) {
+    FILEHANDLE cf = openClassFile(*cls);
+    v2->clbkSetClassCaps(cf);
+    if (cf) oapiCloseFile(cf, FILE_IN);
+  }
+  bool ok = true;
+  InputError itemErr;
+  applyClassItems(v, cls->cfg, &itemErr, &ok);
+  if (!ok) return fail(itemErr.file, itemErr.line, itemErr.message, v);
+
+  if (scn) {
+    VESSELSTATUS2 st{};
+    st.version = 2;
+    st.rbody = earth();
+    v->scratch = ParseScratch{};
+    std::string msg;
+    takeScenarioLineError(&msg);  // nothing stale from an earlier block
+    if (v2) v2->clbkLoadStateEx(scn, &st);
+    if (takeScenarioLineError(&msg)) return fail("", 0, "vessel \"" + name + "\": " + msg, v);
+    if (v2)
+      v2->clbkSetStateEx(&st);
+    else
+      v->iface->DefSetStateEx(&st);
+  } else if (vs) {
+    if (v2)
+      v2->clbkSetStateEx(vs);
+    else
+      v->iface->DefSetStateEx(vs);
+  }
+  return v->iface;
+}
+
+void postCreate(VESSEL* iface) {
+  if (!iface) return;
+  VesselImpl* v = iface->impl();
+  auto* v2 = dynamic_cast<VESSEL2*>(iface);
+  if (!v2) return;
+  v2->clbkPostCreation();
+  if (!isVessel(v) || v->pendingDelete) return;
+  v->visual = std::make_unique<Visual>();
+  v->visual->owner = v;
+  v2->clbkVisualCreated(v->visual.get(), 1);
+}
+
+bool bindPendingAttachments(InputError* err) {
+  for (size_t i = 0; i < world().vessels.size(); ++i) {
+    VesselImpl* c = world().vessels[i].get();
+    if (!c->pendingAttach.set) continue;
+    auto pa = c->pendingAttach;
+    c->pendingAttach = {};
+    auto fail = [&](const std::string& msg) {
+      if (err) {
+        err->file.clear();
+        err->line = 0;
+        err->message = "vessel \"" + c->name + "\": ATTACHED " + msg;
+      }
+      return false;
+    };
+    VesselImpl* p = findVessel(pa.parent);
+    if (!p) return fail("names no vessel \"" + pa.parent + "\"");
+    if (pa.ci < 0 || pa.ci >= (int)c->attParent.size())
+      return fail("names parent-side point " + std::to_string(pa.ci) + " that \"" + c->name + "\" does not have");
+    if (pa.pi < 0 || pa.pi >= (int)p->attChild.size())
+      return fail("names child point " + std::to_string(pa.pi) + " that \"" + p->name + "\" does not have");
+    p->iface->AttachChild(c, p->attChild[pa.pi].get(), c->attParent[pa.ci].get());
+  }
+  return true;
+}
+
+void clearWorld() {
+  World& w = world();
+  while (!w.vessels.empty()) destroyVessel(w.vessels.back().get());
+  w.focus = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Simulation, engine side
+
+Simulation::Simulation(const SimOptions& opt) {
+  World& w = world();
+  w.opt = opt;
+  w.dt = opt.dt > 0 ? opt.dt : 0.02;
+  w.nstep = 0;
+  w.t = 0;
+  w.mjd0 = planet::kEpochMjd;
+  w.theta0 = 0;
+  w.cameraScale = 1;
+  g_current = this;
+  filesStart(opt);
+}
+
+Simulation::~Simulation() {
+  clearWorld();
+  filesStop();
+  World& w = world();
+  w.meshTemplates.clear();
+  w.textures.clear();
+  if (g_current == this) g_current = nullptr;
+}
+
+Simulation* Simulation::current() { return g_current; }
+
+OBJHANDLE Simulation::createVessel(const std::string& name, const std::string& classname, const VESSELSTATUS2& vs,
+                                   InputError* err) {
+  VesselClass* cls = findVesselClass(classname, err);
+  if (!cls) return nullptr;
+  VESSEL* v = makeVessel(name, cls, &vs, nullptr, err);
+  if (!v) return nullptr;
+  VesselImpl* impl = v->impl();
+  recordEvent(Event::VesselCreated, name, classname);
+  postCreate(v);
+  return isVessel(impl) ? impl : nullptr;
+}
+
+void Simulation::step() {
+  World& w = world();
+  double dt = w.dt;
+  double mjd = w.mjd();
+  for (size_t i = 0; i < w.vessels.size(); ++i) {
+    auto* v2 = dynamic_cast<VESSEL2*>(w.vessels[i]->iface);
+    if (v2 && !w.vessels[i]->pendingDelete) v2->clbkPreStep(w.t, dt, mjd);
+  }
+  stepVessels(dt);
+  w.nstep++;
+  w.t = w.nstep * dt;
+  mjd = w.mjd();
+  // Index loop: vessels created here are appended and get their first
+  // post-step in this same frame.
+  for (size_t i = 0; i < w.vessels.size(); ++i) {
+    VesselImpl* v = w.vessels[i].get();
+    auto* v2 = dynamic_cast<VESSEL2*>(v->iface);
+    if (v2 && !v->pendingDelete) v2->clbkPostStep(w.t, dt, mjd);
+  }
+  runDeletions();
+  uiEndFrame();
+}
+
+double Simulation::simTime() const { return world().t; }
+double Simulation::mjd() const { return world().mjd(); }
+double Simulation::dt() const { return world().dt; }
+
+void Simulation::setMjd(double mjd) {
+  World& w = world();
+  // Keep the planet angle a function of the date so saved states reload in place.
+  w.mjd0 = mjd - w.t / 86400.0;
+  w.theta0 = std::fmod(planet::kOmega * (w.mjd0 - planet::kEpochMjd) * 86400.0, 2 * PI);
+  // Landed vessels keep their place on the surface; the planet under them turned.
+  MATRIX3 P = planet::rot(planetAngle());
+  for (auto& v : w.vessels)
+    if (v->landed) {
+      v->pos = mul(P, v->surfPos);
+      v->R = mul(P, v->surfR);
+      v->vel = planet::surfaceVel(v->pos);
+    }
+  for (auto& v : w.vessels)
+    if (v->parentLink() && !v->parent()->parentLink()) placeChild(v.get());
+}
+
+void Simulation::pressKeys(const std::vector<DWORD>& keys) {
+  VesselImpl* f = world().focus;
+  if (!f || keys.empty()) return;
+  auto* v2 = dynamic_cast<VESSEL2*>(f->iface);
+  if (!v2) return;
+  char kstate[256] = {};
+  DWORD key = 0;
+  bool haveKey = false;
+  for (DWORD k : keys) {
+    if (k < 256) kstate[k] = (char)0x80;
+    bool modifier = k == OAPI_KEY_LSHIFT || k == OAPI_KEY_RSHIFT || k == OAPI_KEY_LCONTROL ||
+                    k == OAPI_KEY_RCONTROL || k == OAPI_KEY_LALT || k == OAPI_KEY_RALT;
+    if (!modifier) key = k, haveKey = true;
+  }
+  if (!haveKey) key = keys.back();
+  v2->clbkConsumeBufferedKey(key, true, kstate);
+  if (!isVessel(f)) return;
+  if (key < 256) kstate[key] = 0;
+  v2->clbkConsumeBufferedKey(key, false, kstate);
+}
+
+std::vector<OBJHANDLE> Simulation::vessels() const {
+  std::vector<OBJHANDLE> out;
+  for (auto& v : world().vessels) out.push_back(v.get());
+  return out;
+}
+
+}  // namespace host

@@ -1,0 +1,81 @@
+// The talvor command as a user runs it: bad input stops it with file and line
+// and writes nothing; a good run flies, traces and saves.
+#include <sys/wait.h>
+
+#include <cstdio>
+
+#include "fixture.h"
+
+using TalvorCommand = HostFiles;
+
+namespace {
+struct Outcome {
+  int code;
+  std::string out;  // stdout and stderr
+};
+
+Outcome talvor(const std::string& args) {
+  std::string cmd = std::string(TALVOR_BINARY_DIR) + "/bin/talvor " + args + " 2>&1";
+  Outcome r{-1, ""};
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+  int status = pclose(p);
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+}  // namespace
+
+TEST_F(TalvorCommand, BadInputExitsWithFileAndLineAndWritesNothing) {
+  std::string scn = write("bad.scn",
+                          "BEGIN_SHIPS\nRocket:TestVessel\n  STATUS Landed Earth\n  POS abc 28\nEND\nEND_SHIPS\n");
+  std::string good = write("good.scn", "BEGIN_SHIPS\nRocket:TestVessel\n  STATUS Orbiting Earth\n  RPOS 7e6 0 0\n"
+                                       "  RVEL 0 0 7546\nEND\nEND_SHIPS\n");
+  std::string script = write("actions.txt", "# user actions\n1.5 key LSHIFT+NUMPAD0\n2 key SHIFTY\n");
+  std::string save = (root / "out.scn").string(), trace = (root / "t.csv").string();
+  std::string outs = " --save " + save + " --trace " + trace + " --out " + (root / "run").string();
+
+  struct Case {
+    std::string args, where;
+  } cases[] = {
+      {"fly " + scn + outs, scn + ":4: "},
+      {"fly " + good + " --script " + script + outs, script + ":3: "},
+      {"fly " + good + " --for -1", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    Outcome r = talvor(c.args);
+    EXPECT_EQ(r.code, 2) << r.out;
+    EXPECT_NE(r.out.find(c.where), std::string::npos) << r.out;
+    EXPECT_FALSE(fs::exists(save));
+    EXPECT_FALSE(fs::exists(trace));
+  }
+}
+
+TEST_F(TalvorCommand, FliesTheDefaultScenarioWithScriptTraceAndSave) {
+  std::string script = write("actions.txt", "# cut the engine, then light it again\n4 key J\n5.0 key J\n");
+  std::string save = (root / "out.scn").string(), trace = (root / "t.csv").string();
+  Outcome r = talvor("fly --for 20 --script " + script + " --trace " + trace + " --save " + save + " --out " +
+                 (root / "run").string());
+  ASSERT_EQ(r.code, 0) << r.out;
+  EXPECT_NE(r.out.find("main engine ignition"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("status   Rocket: altitude"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Rocket (TestVessel): altitude"), std::string::npos) << r.out;
+  EXPECT_TRUE(fs::exists(root / "run" / "host.log"));
+
+  std::string csv = read(trace);
+  EXPECT_EQ(csv.rfind("time_s,met_s,vessel,class,altitude_m,", 0), 0u);
+  EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 22);  // header, t = 0 and one row a second
+  EXPECT_NE(csv.find("\n0.000,,Rocket,TestVessel,"), std::string::npos);  // no mission time on the ground
+  EXPECT_NE(csv.find("\n20.000,1"), std::string::npos) << csv;             // lifted off at about 2 s
+
+  host::Simulation& sim = start();
+  host::InputError err;
+  ASSERT_TRUE(sim.loadScenario(save, &err)) << err.what();
+  VESSEL* v = oapiGetVesselInterface(oapiGetVesselByName("Rocket"));
+  ASSERT_NE(v, nullptr);
+  EXPECT_GT(v->GetAltitude(), 1000.0);
+  EXPECT_EQ(v->GetThrusterGroupLevel(THGROUP_MAIN), 1.0);
+}
