@@ -1,0 +1,257 @@
+// The launcher vessel: one class serves all seven variants, each deliverable
+// derives its named class from it with its own variant description. The state
+// record below is the whole launcher; every member is zero at construction and
+// gets its value from the class set-up, the state validation or the scenario.
+#pragma once
+
+#include "hostapi.h"
+#include "../variants/VariantDesc.h"
+#include "../flight/pegmath.h"
+
+namespace talvor {
+
+class Launcher : public VESSEL3 {
+ public:
+  Launcher(OBJHANDLE hVessel, int flightmodel, const VariantDesc& variant);
+  ~Launcher() override;
+
+  // host callbacks
+  void clbkSetClassCaps(FILEHANDLE cfg) override;
+  void clbkSaveState(FILEHANDLE scn) override;
+  void clbkLoadStateEx(FILEHANDLE scn, void* status) override;
+  void clbkPostCreation() override;
+  void clbkPostStep(double simt, double simdt, double mjd) override;
+  void clbkVisualCreated(VISHANDLE vis, int refcount) override;
+  void clbkVisualDestroyed(VISHANDLE vis, int refcount) override;
+  int clbkConsumeBufferedKey(DWORD key, bool down, char* kstate) override;
+  bool clbkDrawHUD(int mode, const HUDPAINTSPEC* hps, oapi::Sketchpad* skp) override;
+  int clbkGeneric(int msgid, int prm, void* context) override;
+
+  const VariantDesc& vd;
+
+  // ---- configuration (config.cpp, meshes.cpp)
+  void setStage2(bool fireUllage, double ullageMass);
+  void setStage3();
+  void loadVehicleMeshes();
+  double remainingBurnTime() const;
+  double payloadMass() const;                // primary + secondary + dispenser
+  double massOf(const MassTerms& t) const;   // a mass formula with the current flags
+  int maxStage() const { return vd.hasThirdStage ? 3 : 2; }
+
+  // ---- scenario state (state.cpp)
+  void validateState();
+
+  // ---- staging (staging.cpp)
+  OBJHANDLE releasePart(const char* name, const char* cls, const VECTOR3& pos, const VECTOR3& vel);
+  void separationSequencer(double dt);
+  void jettisonStage1();
+  void jettisonStage2();
+  void stage2IgnitionCheck();
+  void stage3IgnitionCheck();
+  void boosterStep();
+  void setupBoosters();
+  void restoreStage();
+  // [J] in stage 0 and 1 (and the payload release of stage 2); false when the
+  // flying stage has no manual action or the fairing must go first.
+  bool manualJettison();
+  void dropBoosters();        // booster tank, engines and meshes off; both boosters released
+  bool handOverToQms();       // crewed stack: the QMS vessel takes over; false when none is attached
+  void forgetStackStreams();  // stream handles die with the stack's thrusters
+
+  // ---- effects and sound (effects.cpp)
+  void registerContrailTextures();
+  void contrailRefresh();
+  void contrailCreate();
+  void contrailRemove();
+  void soundSetup();          // connect, switch options off, load the waves
+  void playCue(int slot);     // one play at full volume unless NOSOUND
+  void stopCue(int slot);
+
+  // ---- launch files (launchfiles.cpp)
+  void writeLaunchTime();
+  void readLaunchTime();
+  void writeLaunchReport();
+
+  // ---- hooks filled by later flight operations (hooks.cpp until then)
+  void readPayloadFile();
+  void loadPayloadMeshes();
+  void createFairingMeshes();
+  void removePayloadMeshes();
+  void releasePayload();
+  void jettisonFairing();
+  void bindLaunchSite();
+  void loadCrewVehicles();
+  void createInstructions();
+  void drawFailures();
+  void armAutopilot();
+  void autopilotStep(double simt, double simdt, double mjd);
+  void engineFailures(double simdt);
+  void updateCountdownWindow();
+  void updateAltSpeedWindow();
+  void abortHold();
+  void payloadPointHold();
+  void interstageJettisonCheck();
+  void rollRateControl(double simdt);
+  static void closeCountdownWindow();  // at module exit
+
+  // ---- countdown and keys (flight/countdown.cpp, flight/keys.cpp)
+  void countdownMessages();            // propellant loading and the status line before T-45 s
+  void disarmAutopilot();              // a second [P]: engines and steering off for good
+
+  // ---- parts of autopilotStep owned by the guidance and fairing work
+  void initGuidance();                 // insertion guidance state; armAutopilot and the divergence reset
+  void orbitCapabilityCheck();         // first-stage orbit-capability notice
+  void accelerationLimit();            // throttle to the acceleration limit
+  void fairingJettisonCheck();         // automatic fairing jettison while the autopilot flies
+  void guidanceStep(double simdt);     // energies, elements, ascent and insertion guidance, cut-off
+  void pointAlong(VECTOR3 d);          // attitude: align the nose with d (vessel frame)
+  void steerToPitch(double theta);     // attitude: hold pitch theta on the flight heading
+
+  // ---- ascent and insertion guidance, attitude control (flight/ascent.cpp,
+  // flight/insertion.cpp, flight/cutoff.cpp, flight/attitude.cpp)
+  double targetOrbitSpeed() const;     // m/s on the target orbit at the insertion radius
+  double orbitSpeed() const;           // m/s inertial
+  double horizontalSpeed() const;      // m/s over the local horizon
+  double pathAcceleration() const;     // m/s2 along the airspeed, gravity included
+  void ascentGuidance(double simdt);   // pad azimuth, pitch-over, hold, gravity turn, hand-over
+  void gravityTurn();
+  void insertionGuidance();            // the form of powered explicit guidance per stage
+  void singleStageGuidance(VESSEL& v, bool spacecraft);
+  void multiStageGuidance();
+  void refreshTwoStageModel();
+  void resetGuidance();                // divergence: start again from the initial state
+  bool cutoffCheck();                  // true once the target energy is reached
+  void steerVesselToPitch(VESSEL& v, double theta, double bankLimit);  // deg/s
+  void createRollJets();
+  peg::State pegState;
+  double orbitEnergy = 0, tgtEnergy = 0;  // J/kg
+  bool coastKillrot = false;           // first stage coasting to separation at KILLROT
+  bool upperStageSteering = false;     // KILLROT released for the upper stage
+  THRUSTER_HANDLE thRollJet[2] = {};
+  double rollRatePrev = 0;             // deg/s
+
+  // ---- lifecycle, Part of every frame
+  int stage = 0;           // 0 stack, 1 second stage, 2 (third stage | payload gone), 3 all payloads gone
+  int fairingOn = 0;
+  double met = 0, metInit = 0;  // s
+  double launchMjd = 0, scnLaunchMjd = 0, launchMjdFile = 0;
+  double sepTimer = 0;
+  int autopilot = 0;       // 0 off, 1 engaged, 100 finished
+  double tgtApogee = 0, tgtPerigee = 0;  // m
+  double tgtInc = 0;       // rad
+  double gLimit = 0;       // g
+  double gtVacc = 0;       // m/s2
+  int plNum = 0;
+  int launchSite = 0;
+  bool noSound = false, lowRes = false;
+  int soundId = 0;
+  NOTEHANDLE hNote = nullptr;
+  bool noteShown = false, noteDeleted = false;
+  LightEmitter* light1 = nullptr;
+  LightEmitter* light2 = nullptr;
+  double lightLevel1 = 0, lightLevel2 = 0;
+
+  // ---- propulsion and meshes
+  PROPELLANT_HANDLE phStage1 = nullptr, phStage2 = nullptr, phStage3 = nullptr;
+  PROPELLANT_HANDLE phUllage = nullptr, phBolts = nullptr;
+  THRUSTER_HANDLE thStage1[5] = {};
+  THRUSTER_HANDLE thMain2[5] = {};
+  THRUSTER_HANDLE thMain3 = nullptr;
+  THRUSTER_HANDLE thRcs[12] = {};
+  THRUSTER_HANDLE thUllage = nullptr;
+  THRUSTER_HANDLE thVaporCone = nullptr, thVentUpper = nullptr, thVentLower = nullptr;
+  THRUSTER_HANDLE thPadFlame[4] = {};
+  THRUSTER_HANDLE thGroundCloud = nullptr, thBolts = nullptr;
+  THRUSTER_HANDLE thBolts2 = nullptr;  // second bolts thruster at the booster joints
+  PSTREAM_HANDLE psStage1Initial[4] = {};
+  MESHHANDLE hMeshStage1 = nullptr;
+  int mshStage1 = 0, mshStage2 = 0, mshStage3 = 0;
+  bool stageMeshesLoaded = false;  // a launcher made without scenario lines has none
+  ATTACHMENTHANDLE attPad = nullptr, attPayload = nullptr, attVelastra = nullptr;
+  SURFHANDLE texBurnt = nullptr;
+  VISHANDLE hVisual = nullptr;
+  DEVMESHHANDLE devMeshStage1 = nullptr;
+
+  // ---- staging and boosters
+  bool stage2Ignited = false, resumedInFlight = false;
+  bool boostersOn = false, centreEngineOff = false;
+  PROPELLANT_HANDLE phBoosters = nullptr;
+  THRUSTER_HANDLE thBoosters[2] = {};
+  int mshBoosters[2] = {};
+  PSTREAM_HANDLE psBoosterInitial[4] = {};
+
+  // ---- payload
+  char payloadFile[256] = {};
+  char plMeshName[256] = {}, plName[256] = {}, plModule[256] = {};
+  double plMass = 0;
+  bool thermalControl = false;
+  VECTOR3 plMeshOffset = {}, plSpeed = {};
+  double plVisible = 0;
+  char adapterMeshName[256] = {};
+  VECTOR3 adapterMeshOffset = {};
+  char secMeshName[256] = {}, secName[256] = {}, secModule[256] = {};
+  double secMass = 0;
+  VECTOR3 secMeshOffset = {}, secSpeed = {};
+  char dpcsMeshName[256] = {}, dpcsModule[256] = {};
+  VECTOR3 dpcsMeshOffset = {};
+  double dpcsMass = 0;
+  bool hasAdapter = false, hasDpcs = false, hasSecondary = false;
+  int mshPayload = 0, mshAdapter = 0, mshDpcs = 0, mshSecondary = 0;
+  MESHHANDLE hMeshPayload = nullptr, hMeshAdapter = nullptr, hMeshDpcs = nullptr, hMeshSecondary = nullptr;
+
+  // ---- fairing
+  double fairingType = 0;  // 0 regular, 1 short, 2 custom
+  char fairingCustomMesh[256] = {}, fairingCustomMesh1[260] = {}, fairingCustomMesh2[260] = {};
+  VECTOR3 fairingCustomOffset = {}, fairingCustomOffsetCopy = {};
+  int mshFairing[2] = {};
+  double fairingExtraMass = 0;  // kg, set with the fairing meshes
+
+  // ---- effects
+  SURFHANDLE texContrail1 = nullptr, texContrail2 = nullptr;
+  PSTREAM_HANDLE psContrailA[4] = {}, psContrailB[4] = {};
+  int contrailState = 0, contrailLastSet = 0;
+  double contrailNext = 0, contrailPeriod = 0, contrailAlt = 0;
+  bool initialStreamsPresent = false;
+  PARTICLESTREAMSPEC specContrailA = {}, specContrailB = {};
+  PARTICLESTREAMSPEC specVent = {}, specPadCloud = {}, specPadGlow = {};  // per object
+
+  // ---- crew and payload families
+  bool hasOrlena = false, hasVelastra = false, interstageOn = false;
+  int lesOn = 0;  // 1 while the escape tower is carried
+  int qmsType = 0;
+
+  // ---- countdown, failures, guidance (reset by the state validation)
+  bool cdSignalFlags[8] = {};
+  double holdTime = 0, holdShift = 0, holdElapsed = 0;
+  bool mainFailAlarm = false, engineOut = false;
+  double termCountdown = 0;
+  int inputStep = 0;
+  double capMsgTimer = 0;
+  double mu = 0, earthRadius = 0, g0 = 0;
+  double gtVaccActive = 0, launchAzimuth = 0, holdAttTimer = 0, steerTimer = 0;
+  bool aligned = false;
+
+  // Module-wide particle-stream records: copied from the variant at the first
+  // class set-up, when the registered textures are stored into them.
+  struct ModuleStreams {
+    StreamRecords rec;
+    bool ready = false;
+    bool boosterTextures = false;
+  };
+  static ModuleStreams& streams();
+
+  // The module instance handle, kept by InitModule for the dialogs.
+  static HINSTANCE& moduleInstance();
+
+ private:
+  void createStackPropulsion();
+  void createEffectThrusters();
+  void createRcs(const StageConfig& sc, PROPELLANT_HANDLE ph, THRUSTER_HANDLE* out);
+  void stage2KeepStackEngine();
+  bool parseKey(const char* line);
+  void writeKeys(FILEHANDLE scn);
+  void frameLights(double level1, double level2);
+  void frameStage0Effects(double alt, double mach, double mainLevel);
+};
+
+}  // namespace talvor

@@ -1,0 +1,22 @@
+// Flight operations that later work fills in. Each does only what is already
+// sound today (mostly nothing); the comment names the operation that will own it.
+#include "core/Launcher.h"
+
+namespace talvor {
+
+void Launcher::loadCrewVehicles() {}            // crew capsule and Velastra payloads
+void Launcher::drawFailures() {}                // failure model: this flight's holds and failures
+void Launcher::engineFailures(double) {}        // failure model: engine failures, termination
+void Launcher::updateCountdownWindow() {}       // countdown window
+void Launcher::updateAltSpeedWindow() {}        // altitude-speed window
+void Launcher::abortHold() {}                   // crew capsule: abort hold and wreck below 10 m
+void Launcher::payloadPointHold() {}            // QMS payloads: payload-point hold, interstage load
+void Launcher::interstageJettisonCheck() {}     // QMS payloads: interstage jettison
+void Launcher::closeCountdownWindow() {}        // countdown window: closed at module exit
+
+// HUD: the base elements first, then the launcher's lines.
+bool Launcher::clbkDrawHUD(int mode, const HUDPAINTSPEC* hps, oapi::Sketchpad* skp) {
+  return VESSEL3::clbkDrawHUD(mode, hps, skp);
+}
+
+}  // namespace talvor

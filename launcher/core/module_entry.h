@@ -1,0 +1,36 @@
+// The module entry points every launcher deliverable exports, written once;
+// each deliverable's entry unit instantiates them with its own class.
+#pragma once
+
+#include <new>
+
+#include "core/Launcher.h"
+
+namespace talvor {
+
+inline void moduleInit(const VariantDesc& vd, HINSTANCE hModule) {
+  Launcher::moduleInstance() = hModule;
+  if (vd.verboseModuleLog) oapiWriteLog("init module");
+}
+
+inline void moduleExit(const VariantDesc& vd) {
+  if (vd.closesCountdownWindowAtExit) Launcher::closeCountdownWindow();
+  if (vd.verboseModuleLog) {
+    oapiWriteLog("exit module");
+    oapiWriteLog("before unregister");
+    oapiWriteLog("after unregister");
+  }
+}
+
+template <class Cls>
+VESSEL* vesselInit(OBJHANDLE hVessel, int flightmodel) {
+  return new (std::nothrow) Cls(hVessel, flightmodel);
+}
+
+inline void vesselExit(const VariantDesc& vd, VESSEL* vessel) {
+  if (!vessel) return;
+  delete static_cast<Launcher*>(vessel);
+  if (vd.verboseModuleLog) oapiWriteLog("deleting Vessel");
+}
+
+}  // namespace talvor

@@ -1,0 +1,203 @@
+// Scenario state: the launcher's own lines, how they are read back, and the
+// validation that turns whatever was read into a state the launcher can fly.
+#include <cstdio>
+#include <cstring>
+
+#include "core/Launcher.h"
+
+namespace talvor {
+
+namespace {
+
+// A line matches a key when it starts with the key, letter case ignored.
+bool keyIs(const char* line, const char* key, const char*& value) {
+  const size_t n = std::strlen(key);
+  if (_strnicmp(line, key, n) != 0) return false;
+  value = line + n;
+  return true;
+}
+
+void writeItem(FILEHANDLE scn, const char* key, const char* value) {
+  char k[32], v[300];
+  std::snprintf(k, sizeof k, "%s", key);
+  std::snprintf(v, sizeof v, "%s", value);
+  oapiWriteScenario_string(scn, k, v);
+}
+
+void writeInt(FILEHANDLE scn, const char* key, int value) {
+  char v[32];
+  std::snprintf(v, sizeof v, "%i", value);
+  writeItem(scn, key, v);
+}
+
+void writeReal(FILEHANDLE scn, const char* key, double value) {
+  char v[64];
+  std::snprintf(v, sizeof v, "%lf", value);
+  writeItem(scn, key, v);
+}
+
+}  // namespace
+
+bool Launcher::parseKey(const char* line) {
+  const char* v = nullptr;
+  double d;
+  int i;
+  if (keyIs(line, "STAGE", v)) {
+    if (std::sscanf(v, "%d", &i) == 1) stage = i;
+  } else if (keyIs(line, "FAIRINGON", v)) {
+    if (std::sscanf(v, "%d", &i) == 1) fairingOn = i;
+  } else if (vd.hasEscapeTower && keyIs(line, "LES", v)) {
+    if (std::sscanf(v, "%d", &i) == 1) lesOn = i;
+  } else if (keyIs(line, "GTVACC", v)) {
+    if (std::sscanf(v, "%lf", &d) == 1) gtVacc = d;
+  } else if (keyIs(line, "GLIMIT", v)) {
+    if (std::sscanf(v, "%lf", &d) == 1) gLimit = d;
+  } else if (keyIs(line, "MET", v)) {
+    if (std::sscanf(v, "%lf", &d) == 1) metInit = d;
+  } else if (keyIs(line, "TGT_APOGEE", v)) {
+    if (std::sscanf(v, "%lf", &d) == 1) tgtApogee = d;
+  } else if (keyIs(line, "TGT_PERIGEE", v)) {
+    if (std::sscanf(v, "%lf", &d) == 1) tgtPerigee = d;
+  } else if (keyIs(line, "TGT_INC", v)) {
+    if (std::sscanf(v, "%lf", &d) == 1) tgtInc = d * RAD;
+  } else if (keyIs(line, "LAUNCH_MJD", v)) {
+    if (std::sscanf(v, "%lf", &d) == 1) scnLaunchMjd = d;
+  } else if (keyIs(line, "AP", v)) {
+    if (std::sscanf(v, "%d", &i) == 1) autopilot = i;
+  } else if (keyIs(line, "LAUNCH_SITE", v)) {
+    if (std::sscanf(v, "%d", &i) == 1) launchSite = i;
+  } else if (keyIs(line, "PAYLOAD_FILE", v)) {
+    payloadFile[0] = '\0';
+    std::sscanf(v, "%255s", payloadFile);
+  } else if (keyIs(line, "NOSOUND", v)) {
+    noSound = true;
+  } else if (keyIs(line, "LOWRES", v)) {
+    lowRes = true;
+  } else if (vd.hasDispenser && keyIs(line, "PLNUM", v)) {
+    if (std::sscanf(v, "%d", &i) == 1) plNum = i;
+  } else if (vd.hasCrewCapsule && keyIs(line, "ORLENA", v)) {
+    hasOrlena = true;
+  } else if (vd.hasVelastraPayload && keyIs(line, "VELASTRA", v)) {
+    hasVelastra = true;
+  } else if (vd.hasQmsStage && keyIs(line, "INTERSTAGE", v)) {
+    if (std::sscanf(v, "%d", &i) == 1) interstageOn = i != 0;
+  } else if (vd.hasQmsStage && keyIs(line, "QMS_TYPE", v)) {
+    if (std::sscanf(v, "%d", &i) == 1) qmsType = i;
+  } else if (vd.hasBoosters && keyIs(line, "BOOSTERS", v)) {
+    boostersOn = true;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void Launcher::clbkLoadStateEx(FILEHANDLE scn, void* status) {
+  oapiWriteLog("LOAD STARTED");
+  scnLaunchMjd = 0;
+  noSound = lowRes = false;
+  boostersOn = interstageOn = hasOrlena = hasVelastra = false;
+  lesOn = 0;
+  char* line;
+  while (oapiReadScenario_nextline(scn, line))
+    if (!parseKey(line)) ParseScenarioLineEx(line, status);
+  validateState();
+  registerContrailTextures();
+  readPayloadFile();
+  loadVehicleMeshes();
+  createFairingMeshes();
+  loadPayloadMeshes();
+  if (vd.hasBoosters && boostersOn) setupBoosters();
+  if (!vd.instructionsOnlyInStage0 || stage == 0) createInstructions();
+  drawFailures();
+  if (autopilot == 1) armAutopilot();
+  sepTimer = 0;
+  oapiWriteLog("LOAD TERMINATED");
+}
+
+void Launcher::writeKeys(FILEHANDLE scn) {
+  writeInt(scn, "FAIRINGON", fairingOn);
+  writeInt(scn, "STAGE", stage);
+  if (vd.hasBoosters && !vd.boostersKeyAfterLevels && boostersOn) writeItem(scn, "BOOSTERS", "");
+  // Levels in terms of the stack's resources: a reloaded launcher is first
+  // built as the full stack, and this line follows (and overrides) the host's.
+  if (stage >= 1) {
+    auto level = [this](PROPELLANT_HANDLE ph) {
+      const double mx = ph ? GetPropellantMaxMass(ph) : 0;
+      return mx > 0 ? GetPropellantMass(ph) / mx : 0.0;
+    };
+    char buf[64];
+    if (!vd.hasThirdStage)
+      std::snprintf(buf, sizeof buf, "1:%.6f", level(phStage2));
+    else if (stage == 1)
+      std::snprintf(buf, sizeof buf, "1:%.6f 2:%.6f", level(phStage2), level(phStage3));
+    else
+      std::snprintf(buf, sizeof buf, "2:%.6f", level(phStage3));
+    writeItem(scn, "PRPLEVEL", buf);
+  }
+  if (vd.hasQmsStage && interstageOn) writeInt(scn, "INTERSTAGE", 1);
+  if (vd.hasBoosters && vd.boostersKeyAfterLevels && boostersOn) writeItem(scn, "BOOSTERS", "");
+  if (vd.hasDispenser) writeInt(scn, "PLNUM", plNum);
+  writeReal(scn, "GLIMIT", gLimit);
+  writeReal(scn, "GTVACC", gtVacc);
+  writeReal(scn, "TGT_APOGEE", tgtApogee);
+  writeReal(scn, "TGT_PERIGEE", tgtPerigee);
+  writeReal(scn, "TGT_INC", tgtInc * DEG);
+  writeInt(scn, "AP", autopilot);
+  writeReal(scn, "MET", met);
+  if (vd.hasQmsStage) writeInt(scn, "QMS_TYPE", qmsType);
+  if (vd.hasCrewCapsule && hasOrlena) {
+    if (vd.hasEscapeTower) writeInt(scn, "LES", lesOn);
+    writeItem(scn, "ORLENA", "");
+  } else if (vd.hasVelastraPayload && hasVelastra) {
+    writeItem(scn, "VELASTRA", "");
+  } else {
+    writeItem(scn, "PAYLOAD_FILE", payloadFile);
+  }
+}
+
+void Launcher::clbkSaveState(FILEHANDLE scn) {
+  SaveDefaultState(scn);
+  writeKeys(scn);
+}
+
+void Launcher::validateState() {
+  if (stage < 0 || stage > maxStage()) stage = 0;
+  if (fairingOn != 0 && fairingOn != 1) fairingOn = 1;
+  if (gLimit < 1 || gLimit > 10) gLimit = 10;
+  if (gtVacc <= 0 || gtVacc > 20) gtVacc = 6;
+  if (metInit < -100000 || metInit > 15000) metInit = 10;
+  if (tgtApogee <= 0 || tgtApogee > 10000000) tgtApogee = 250000;
+  if (tgtPerigee <= 0 || tgtPerigee > 10000000) tgtPerigee = 250000;
+  if (tgtInc < -1000 || tgtInc > 1000) tgtInc = 0;
+  if (autopilot != 0 && autopilot != 1 && autopilot != 100) autopilot = 0;
+  if (launchSite < 1 || launchSite > 3) launchSite = 0;
+  if (vd.hasQmsStage && qmsType != 0 && qmsType != 1) qmsType = 0;
+  if (vd.hasEscapeTower && lesOn != 0 && lesOn != 1) lesOn = 0;
+
+  // A requested launch date sets the countdown: negative before that date.
+  if (scnLaunchMjd != 0) metInit = (oapiGetSimMJD() - scnLaunchMjd) * 86400;
+
+  if (vd.hasDispenser && (plNum < 1 || plNum > 3)) plNum = 0;
+
+  met = metInit;
+  stage2Ignited = false;
+  resumedInFlight = false;
+  mainFailAlarm = engineOut = false;
+  centreEngineOff = false;
+  inputStep = 0;
+  for (bool& f : cdSignalFlags) f = false;
+  holdElapsed = 0;
+  termCountdown = 10;
+  noteShown = true;
+  noteDeleted = false;
+  capMsgTimer = 5;
+  mu = 3.986004418e14;
+  earthRadius = 6371010;
+  g0 = 9.80665;
+  gtVaccActive = 0;
+  holdAttTimer = 0;
+  steerTimer = 0;
+  aligned = false;
+}
+
+}  // namespace talvor

@@ -1,0 +1,17 @@
+// Module Talvor_B: the launcher class Talvor_B.
+#define HOST_MODULE_GLUE
+#include "hostapi.h"
+
+#include "core/module_entry.h"
+
+class Talvor_B : public talvor::Launcher {
+ public:
+  Talvor_B(OBJHANDLE hVessel, int flightmodel) : Launcher(hVessel, flightmodel, talvor::variantB) {}
+};
+
+DLLCLBK VESSEL* ovcInit(OBJHANDLE hvessel, int flightmodel) {
+  return talvor::vesselInit<Talvor_B>(hvessel, flightmodel);
+}
+DLLCLBK void ovcExit(VESSEL* vessel) { talvor::vesselExit(talvor::variantB, vessel); }
+DLLCLBK void InitModule(HINSTANCE hModule) { talvor::moduleInit(talvor::variantB, hModule); }
+DLLCLBK void ExitModule(HINSTANCE) { talvor::moduleExit(talvor::variantB); }

@@ -1,0 +1,17 @@
+// Module Talvor_L: the launcher class Talvor_L.
+#define HOST_MODULE_GLUE
+#include "hostapi.h"
+
+#include "core/module_entry.h"
+
+class Talvor_L : public talvor::Launcher {
+ public:
+  Talvor_L(OBJHANDLE hVessel, int flightmodel) : Launcher(hVessel, flightmodel, talvor::variantL) {}
+};
+
+DLLCLBK VESSEL* ovcInit(OBJHANDLE hvessel, int flightmodel) {
+  return talvor::vesselInit<Talvor_L>(hvessel, flightmodel);
+}
+DLLCLBK void ovcExit(VESSEL* vessel) { talvor::vesselExit(talvor::variantL, vessel); }
+DLLCLBK void InitModule(HINSTANCE hModule) { talvor::moduleInit(talvor::variantL, hModule); }
+DLLCLBK void ExitModule(HINSTANCE) { talvor::moduleExit(talvor::variantL); }

@@ -1,0 +1,17 @@
+// Module Talvor_M: the launcher class Talvor_M.
+#define HOST_MODULE_GLUE
+#include "hostapi.h"
+
+#include "core/module_entry.h"
+
+class Talvor_M : public talvor::Launcher {
+ public:
+  Talvor_M(OBJHANDLE hVessel, int flightmodel) : Launcher(hVessel, flightmodel, talvor::variantM) {}
+};
+
+DLLCLBK VESSEL* ovcInit(OBJHANDLE hvessel, int flightmodel) {
+  return talvor::vesselInit<Talvor_M>(hvessel, flightmodel);
+}
+DLLCLBK void ovcExit(VESSEL* vessel) { talvor::vesselExit(talvor::variantM, vessel); }
+DLLCLBK void InitModule(HINSTANCE hModule) { talvor::moduleInit(talvor::variantM, hModule); }
+DLLCLBK void ExitModule(HINSTANCE) { talvor::moduleExit(talvor::variantM); }

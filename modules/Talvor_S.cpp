@@ -1,0 +1,17 @@
+// Module Talvor_S: the launcher class Talvor_S.
+#define HOST_MODULE_GLUE
+#include "hostapi.h"
+
+#include "core/module_entry.h"
+
+class Talvor_S : public talvor::Launcher {
+ public:
+  Talvor_S(OBJHANDLE hVessel, int flightmodel) : Launcher(hVessel, flightmodel, talvor::variantS) {}
+};
+
+DLLCLBK VESSEL* ovcInit(OBJHANDLE hvessel, int flightmodel) {
+  return talvor::vesselInit<Talvor_S>(hvessel, flightmodel);
+}
+DLLCLBK void ovcExit(VESSEL* vessel) { talvor::vesselExit(talvor::variantS, vessel); }
+DLLCLBK void InitModule(HINSTANCE hModule) { talvor::moduleInit(talvor::variantS, hModule); }
+DLLCLBK void ExitModule(HINSTANCE) { talvor::moduleExit(talvor::variantS); }
