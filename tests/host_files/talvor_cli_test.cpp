@@ -54,10 +54,10 @@ TEST_F(TalvorCommand, BadInputExitsWithFileAndLineAndWritesNothing) {
   }
 }
 
-TEST_F(TalvorCommand, FliesTheDefaultScenarioWithScriptTraceAndSave) {
+TEST_F(TalvorCommand, FliesAShippedScenarioWithScriptTraceAndSave) {
   std::string script = write("actions.txt", "# cut the engine, then light it again\n4 key J\n5.0 key J\n");
   std::string save = (root / "out.scn").string(), trace = (root / "t.csv").string();
-  Outcome r = talvor("fly --for 20 --script " + script + " --trace " + trace + " --save " + save + " --out " +
+  Outcome r = talvor("fly rocket --for 20 --script " + script + " --trace " + trace + " --save " + save + " --out " +
                  (root / "run").string());
   ASSERT_EQ(r.code, 0) << r.out;
   EXPECT_NE(r.out.find("main engine ignition"), std::string::npos) << r.out;
