@@ -7,6 +7,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "eventlog.h"
 #include "hostsim.h"
 #include "script.h"
 #include "watch.h"
@@ -20,26 +21,6 @@ namespace {
 constexpr double kCoastAfterFiring = 30.0;  // s of quiet flight that end a run
 constexpr double kLongestRun = 4 * 3600.0;   // s, the bound of a run without --for
 constexpr double kStatusEvery = 10.0;        // s between status lines
-
-const char* kindName(host::Event::Kind k) {
-  switch (k) {
-    case host::Event::Log: return "log";
-    case host::Event::Debug: return "debug";
-    case host::Event::VesselCreated: return "created";
-    case host::Event::VesselDeleted: return "deleted";
-    case host::Event::Sound: return "sound";
-    case host::Event::Annotation: return "note";
-    case host::Event::Dialog: return "window";
-    case host::Event::InputBox: return "input";
-    case host::Event::Focus: return "focus";
-  }
-  return "event";
-}
-
-void printEvent(const host::Event& e) {
-  std::string who = e.who.empty() ? "" : e.who + (e.text.empty() ? "" : ": ");
-  std::printf("[%9.2f] %-8s %s%s\n", e.simt, kindName(e.kind), who.c_str(), e.text.c_str());
-}
 
 // The folder of the running program (build/bin for build/bin/talvor).
 fs::path programDir(const char* argv0) {
@@ -87,9 +68,11 @@ int fly(const FlyOptions& o, const char* argv0) {
   opt.moduleDirs = {(programDir(argv0).parent_path() / "modules").string()};
 
   host::Simulation sim(opt);
+  EventLog events(opt.dt);
+  ReportEcho reports(opt.outDir);
   if (!o.quiet) {
     std::printf("talvor: flying %s, run folder %s\n", scenario.c_str(), opt.outDir.c_str());
-    sim.setEventListener(printEvent);
+    sim.setEventListener([&events](const host::Event& e) { events.print(e); });
   }
   host::InputError err;
   if (!sim.loadScenario(scenario, &err)) {
@@ -124,12 +107,15 @@ int fly(const FlyOptions& o, const char* argv0) {
     sim.step();
     t = sim.simTime();
     watch.update(t);
+    events.endFrame(t);
     for (; t >= nextTrace - 1e-9; nextTrace += o.traceStep) trace.row(t, watch);
     for (; t >= nextStatus - 1e-9; nextStatus += kStatusEvery)
       if (!o.quiet) std::printf("%s\n", statusLine(t).c_str());
   }
 
+  events.flushAll();
   printSummary(sim.simTime(), sim.mjd());
+  if (!o.quiet) reports.print();
   int rc = 0;
   if (!trace.finish(&msg)) {
     std::fprintf(stderr, "%s\n", msg.c_str());

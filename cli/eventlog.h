@@ -1,0 +1,45 @@
+// The event lines of the fly command. A cue that a module repeats every frame
+// (a countdown sound held for a second, the burn-out warning) is printed once,
+// and a single line closes the run of repeats when it stops.
+#pragma once
+
+#include <map>
+#include <string>
+#include <tuple>
+
+#include "hostsim.h"
+
+namespace talvor {
+
+class EventLog {
+ public:
+  explicit EventLog(double dt) : dt_(dt) {}
+  void print(const host::Event& e);
+  // Close the runs of repeats that did not recur in the frame that just ended.
+  void endFrame(double simt);
+  void flushAll();
+
+ private:
+  using Key = std::tuple<int, std::string, std::string>;
+  struct Run {
+    double first = 0, last = 0;
+    int repeats = 0;
+  };
+  void close(const Key& k, const Run& r);
+  double dt_;
+  std::map<Key, Run> runs_;
+};
+
+// After a run: the launch reports that modules appended in the run folder
+// during this run (only the new part of each file).
+class ReportEcho {
+ public:
+  explicit ReportEcho(const std::string& runDir);
+  void print() const;
+
+ private:
+  std::string runDir_;
+  std::map<std::string, long> before_;  // report file -> size at the start
+};
+
+}  // namespace talvor
