@@ -35,6 +35,7 @@ test: build
 bench: build
 	cmake --build $(BUILD) -j$(JOBS) --target benchmarks
 	./$(BUILD)/bin/bench_world
+	./$(BUILD)/bin/bench_launch
 
 clean:
 	rm -rf $(BUILD)

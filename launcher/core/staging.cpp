@@ -251,6 +251,14 @@ void Launcher::restoreStage() {
   } else if (stage >= 1) {
     oapiWriteLog("setstage2");
   }
+  // The rebuilt engines start dark, and with resumedInFlight nothing would light
+  // them again: a flight saved under the autopilot in mid-burn would coast
+  // after a reload. The autopilot burns every upper stage to cut-off, so its
+  // engines go back to full throttle (the acceleration limit takes over).
+  if (stage >= 1 && autopilot == 1 && GetFuelMass() >= kStage2MinFuel) {
+    SetThrusterGroupLevel(THGROUP_MAIN, 1);
+    stage2Ignited = true;
+  }
   // The fairing meshes come with the scenario's mesh loading; a launcher made
   // without scenario lines has none to delete.
   if (fairingOn == 0 && stageMeshesLoaded) {

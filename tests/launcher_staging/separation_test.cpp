@@ -94,15 +94,22 @@ TEST(SecondStage, LightsWhenTheUllageMotorsAreSpentUnderTheAutopilot) {
   EXPECT_NEAR(w.sim->simTime() - tDrop, 2.1, 0.05);  // 0.7 kg at 1/3 kg/s
 }
 
-TEST(SecondStage, ResumedFromAScenarioReleasesNothingAndStaysDark) {
-  World w(0.02);
-  VESSEL* l = w.flyLauncher("Talvor_C", 80000, 1500, "  STAGE 1\n  FAIRINGON 1\n  MET 200\n  AP 1\n");
-  ASSERT_TRUE(l);
-  EXPECT_EQ(l->GetMaxFuelMass(), 33704);
-  EXPECT_DOUBLE_EQ(l->GetEmptyMass(), 7533 + 3500);
-  for (int i = 0; i < 200; ++i) w.sim->step();
-  EXPECT_EQ(w.sim->vessels().size(), 1u);
-  EXPECT_EQ(l->GetThrusterGroupLevel(THGROUP_MAIN), 0);
+// A flight resumed in the second stage releases nothing and never starts the
+// automatic ignition; under the autopilot its engines burn on from the reload
+// (it flies every upper stage to cut-off), by hand they stay dark.
+TEST(SecondStage, ResumedFromAScenarioReleasesNothingAndBurnsOnlyUnderTheAutopilot) {
+  for (int ap : {0, 1}) {
+    SCOPED_TRACE("AP " + std::to_string(ap));
+    World w(0.02);
+    VESSEL* l = w.flyLauncher("Talvor_C", 80000, 1500,
+                              "  STAGE 1\n  FAIRINGON 1\n  MET 200\n  AP " + std::to_string(ap) + "\n");
+    ASSERT_TRUE(l);
+    EXPECT_EQ(l->GetMaxFuelMass(), 33704);
+    EXPECT_DOUBLE_EQ(l->GetEmptyMass(), 7533 + 3500);
+    for (int i = 0; i < 200; ++i) w.sim->step();
+    EXPECT_EQ(w.sim->vessels().size(), 1u);
+    EXPECT_EQ(l->GetThrusterGroupLevel(THGROUP_MAIN), ap);
+  }
 }
 
 TEST(ThirdStage, LightsOnceTheSpentSecondStageIsTenMetresAway) {
