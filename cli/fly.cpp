@@ -87,7 +87,7 @@ int fly(const FlyOptions& o, const char* argv0) {
   }
   FlightWatch watch;
   watch.update(sim.simTime());
-  trace.row(sim.simTime(), watch);
+  trace.row(sim, watch);
   double nextTrace = o.traceStep, nextStatus = kStatusEvery;
   size_t nextAction = 0;
 
@@ -108,9 +108,9 @@ int fly(const FlyOptions& o, const char* argv0) {
     t = sim.simTime();
     watch.update(t);
     events.endFrame(t);
-    for (; t >= nextTrace - 1e-9; nextTrace += o.traceStep) trace.row(t, watch);
+    for (; t >= nextTrace - 1e-9; nextTrace += o.traceStep) trace.row(sim, watch);
     for (; t >= nextStatus - 1e-9; nextStatus += kStatusEvery)
-      if (!o.quiet) std::printf("%s\n", statusLine(t).c_str());
+      if (!o.quiet) std::printf("%s\n", statusLine(sim, watch).c_str());
   }
 
   events.flushAll();

@@ -1,7 +1,10 @@
 // Flight data of the fly command: trace rows, status lines and the summary.
 #include "watch.h"
 
+#include <strings.h>
+
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 
@@ -56,6 +59,34 @@ double FlightWatch::met(const std::string& vessel, double simt) const {
   return it == liftoff_.end() ? -1 : simt - it->second;
 }
 
+OwnKeys ownKeys(const host::Simulation& sim, VESSEL* v) {
+  OwnKeys k;
+  std::string state = sim.vesselState(v->GetHandle());
+  size_t pos = 0;
+  while (pos < state.size()) {
+    size_t end = state.find('\n', pos);
+    if (end == std::string::npos) end = state.size();
+    std::string line = state.substr(pos, end - pos);
+    pos = end + 1;
+    size_t a = line.find_first_not_of(' ');
+    if (a == std::string::npos) continue;
+    size_t b = line.find(' ', a);
+    if (b == std::string::npos) continue;
+    std::string key = line.substr(a, b - a), value = line.substr(b + 1);
+    if (strcasecmp(key.c_str(), "MET") == 0) k.met = value;
+    else if (strcasecmp(key.c_str(), "STAGE") == 0) k.stage = value;
+  }
+  return k;
+}
+
+// Mission time: the vessel's own clock where it keeps one, else the time since
+// it last left the ground; empty when neither is known.
+static std::string missionTime(const OwnKeys& k, const FlightWatch& watch, VESSEL* v, double simt) {
+  if (!k.met.empty()) return fmt("%.3f", std::atof(k.met.c_str()));
+  double met = watch.met(v->GetName(), simt);
+  return met >= 0 ? fmt("%.3f", met) : "";
+}
+
 bool Trace::open(const std::string& path, std::string* err) {
   path_ = path;
   tmp_ = path + ".part";
@@ -68,19 +99,20 @@ bool Trace::open(const std::string& path, std::string* err) {
     return false;
   }
   std::fprintf(f_,
-               "time_s,met_s,vessel,class,altitude_m,surface_speed_ms,orbital_speed_ms,pitch_deg,heading_deg,"
+               "time_s,met_s,vessel,class,stage,altitude_m,surface_speed_ms,orbital_speed_ms,pitch_deg,heading_deg,"
                "mass_kg,main_throttle,dynamic_pressure_pa,mach\n");
   return true;
 }
 
-void Trace::row(double simt, const FlightWatch& watch) {
+void Trace::row(const host::Simulation& sim, const FlightWatch& watch) {
   VESSEL* v = oapiGetFocusInterface();
   if (!f_ || !v) return;
-  double met = watch.met(v->GetName(), simt);
-  std::fprintf(f_, "%.3f,%s,%s,%s,%.2f,%.3f,%.3f,%.4f,%.4f,%.3f,%.4f,%.2f,%.4f\n", simt,
-               met >= 0 ? fmt("%.3f", met).c_str() : "", v->GetName(), v->GetClassName(), v->GetAltitude(),
-               v->GetAirspeed(), orbitalSpeed(v), v->GetPitch() * DEG, v->GetHeading() * DEG, v->GetMass(),
-               v->GetThrusterGroupLevel(THGROUP_MAIN), v->GetDynPressure(), v->GetMachNumber());
+  double simt = sim.simTime();
+  OwnKeys k = ownKeys(sim, v);
+  std::fprintf(f_, "%.3f,%s,%s,%s,%s,%.2f,%.3f,%.3f,%.4f,%.4f,%.3f,%.4f,%.2f,%.4f\n", simt,
+               missionTime(k, watch, v, simt).c_str(), v->GetName(), v->GetClassName(), k.stage.c_str(),
+               v->GetAltitude(), v->GetAirspeed(), orbitalSpeed(v), v->GetPitch() * DEG, v->GetHeading() * DEG,
+               v->GetMass(), v->GetThrusterGroupLevel(THGROUP_MAIN), v->GetDynPressure(), v->GetMachNumber());
 }
 
 bool Trace::finish(std::string* err) {
@@ -106,15 +138,20 @@ Trace::~Trace() {
   }
 }
 
-std::string statusLine(double simt) {
+std::string statusLine(const host::Simulation& sim, const FlightWatch& watch) {
   VESSEL* v = oapiGetFocusInterface();
-  char buf[256];
+  double simt = sim.simTime();
+  char buf[320];
   if (!v) {
     std::snprintf(buf, sizeof buf, "[%9.2f] status   no vessel in focus", simt);
-  } else {
-    std::snprintf(buf, sizeof buf, "[%9.2f] status   %s: altitude %.3f km, speed %.1f m/s, mass %.0f kg", simt,
-                  v->GetName(), v->GetAltitude() / 1000.0, orbitalSpeed(v), v->GetMass());
+    return buf;
   }
+  OwnKeys k = ownKeys(sim, v);
+  std::string clock = missionTime(k, watch, v, simt), where;
+  if (!clock.empty()) where += "MET " + fmt("%.0f", std::atof(clock.c_str())) + " s, ";
+  if (!k.stage.empty()) where += "stage " + k.stage + ", ";
+  std::snprintf(buf, sizeof buf, "[%9.2f] status   %s: %saltitude %.3f km, orbital speed %.1f m/s, mass %.0f kg",
+                simt, v->GetName(), where.c_str(), v->GetAltitude() / 1000.0, orbitalSpeed(v), v->GetMass());
   return buf;
 }
 

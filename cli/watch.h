@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "hostapi.h"
+#include "hostsim.h"
 
 namespace talvor {
 
@@ -33,7 +33,7 @@ class FlightWatch {
 class Trace {
  public:
   bool open(const std::string& path, std::string* err);
-  void row(double simt, const FlightWatch& watch);
+  void row(const host::Simulation& sim, const FlightWatch& watch);
   bool finish(std::string* err);
   ~Trace();
 
@@ -42,7 +42,14 @@ class Trace {
   std::FILE* f_ = nullptr;
 };
 
-std::string statusLine(double simt);
+// What a vessel says of itself in its saved state: a launcher's mission clock
+// (MET) and stage (STAGE). Empty when the vessel has no such key.
+struct OwnKeys {
+  std::string met, stage;
+};
+OwnKeys ownKeys(const host::Simulation& sim, VESSEL* v);
+
+std::string statusLine(const host::Simulation& sim, const FlightWatch& watch);
 void printSummary(double simt, double mjd);
 
 }  // namespace talvor

@@ -73,6 +73,9 @@ class Simulation {
   std::vector<std::string> drawHud();
 
   std::vector<OBJHANDLE> vessels() const;  // in creation order
+  // The lines a vessel would write into a saved scenario right now (its block
+  // without the name line and END): how the tools read a vessel's own keys.
+  std::string vesselState(OBJHANDLE vessel) const;
   std::string logPath() const;
 };
 

@@ -235,6 +235,29 @@ bool Simulation::saveScenario(const std::string& path, std::string* err) const {
   return ok;
 }
 
+std::string Simulation::vesselState(OBJHANDLE o) const {
+  VESSEL* v = oapiGetVesselInterface(o);
+  if (!v) return {};
+  char* buf = nullptr;
+  size_t len = 0;
+  auto* f = new File;
+  f->mode = FILE_OUT;
+  f->out = open_memstream(&buf, &len);
+  if (!f->out) {
+    delete f;
+    return {};
+  }
+  FILEHANDLE h = adoptFile(f);
+  if (auto* v2 = dynamic_cast<VESSEL2*>(v)) v2->clbkSaveState(h);
+  else v->SaveDefaultState(h);
+  std::fclose(f->out);
+  f->out = nullptr;
+  std::string text(buf ? buf : "", len);
+  std::free(buf);
+  dropFile(f);
+  return text;
+}
+
 }  // namespace host
 
 using host::File;

@@ -61,12 +61,12 @@ TEST_F(TalvorCommand, FliesAShippedScenarioWithScriptTraceAndSave) {
                  (root / "run").string());
   ASSERT_EQ(r.code, 0) << r.out;
   EXPECT_NE(r.out.find("main engine ignition"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("status   Rocket: altitude"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("status   Rocket: MET 18 s, altitude"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("Rocket (TestVessel): altitude"), std::string::npos) << r.out;
   EXPECT_TRUE(fs::exists(root / "run" / "host.log"));
 
   std::string csv = read(trace);
-  EXPECT_EQ(csv.rfind("time_s,met_s,vessel,class,altitude_m,", 0), 0u);
+  EXPECT_EQ(csv.rfind("time_s,met_s,vessel,class,stage,altitude_m,", 0), 0u);
   EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 22);  // header, t = 0 and one row a second
   EXPECT_NE(csv.find("\n0.000,,Rocket,TestVessel,"), std::string::npos);  // no mission time on the ground
   EXPECT_NE(csv.find("\n20.000,1"), std::string::npos) << csv;             // lifted off at about 2 s
@@ -78,4 +78,16 @@ TEST_F(TalvorCommand, FliesAShippedScenarioWithScriptTraceAndSave) {
   ASSERT_NE(v, nullptr);
   EXPECT_GT(v->GetAltitude(), 1000.0);
   EXPECT_EQ(v->GetThrusterGroupLevel(THGROUP_MAIN), 1.0);
+}
+
+// A launcher keeps its own mission clock and stage: the trace and the status
+// lines show those, read from the launcher's saved state.
+TEST_F(TalvorCommand, TracesALaunchersOwnClockAndStage) {
+  std::string trace = (root / "c.csv").string();
+  Outcome r = talvor("fly talvor_C --for 130 --trace " + trace + " --out " + (root / "run").string());
+  ASSERT_EQ(r.code, 0) << r.out;
+  EXPECT_NE(r.out.find("status   Talvor-C: MET -110 s, stage 0, altitude"), std::string::npos) << r.out;
+  std::string csv = read(trace);
+  EXPECT_NE(csv.find("\n0.000,-120.000,Talvor-C,Talvor_C,0,"), std::string::npos) << csv.substr(0, 400);
+  EXPECT_NE(csv.find("\n130.000,10.000,Talvor-C,Talvor_C,0,"), std::string::npos);
 }
