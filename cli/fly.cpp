@@ -90,6 +90,8 @@ int fly(const FlyOptions& o, const char* argv0) {
   trace.row(sim, watch);
   double nextTrace = o.traceStep, nextStatus = kStatusEvery;
   size_t nextAction = 0;
+  bool autopilotEngaged = false;
+  double nextAutopilotLook = 0;
 
   for (;;) {
     double t = sim.simTime();
@@ -100,9 +102,15 @@ int fly(const FlyOptions& o, const char* argv0) {
     }
     if (o.duration > 0 && t >= o.duration - 1e-9) break;
     if (o.duration <= 0) {
-      bool scriptDone = nextAction == actions.size();
+      // A launcher under its autopilot flies on until the autopilot is done
+      // (looked at once a simulated second: it asks every vessel for its state).
+      if (t >= nextAutopilotLook - 1e-9) {
+        autopilotEngaged = anyAutopilotEngaged(sim);
+        nextAutopilotLook = t + 1.0;
+      }
+      bool busy = nextAction < actions.size() || autopilotEngaged;
       if (t >= kLongestRun) break;
-      if (scriptDone && watch.anyFree() && t - watch.lastFiring() >= kCoastAfterFiring) break;
+      if (!busy && watch.anyFree() && t - watch.lastFiring() >= kCoastAfterFiring) break;
     }
     sim.step();
     t = sim.simTime();

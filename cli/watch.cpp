@@ -75,8 +75,15 @@ OwnKeys ownKeys(const host::Simulation& sim, VESSEL* v) {
     std::string key = line.substr(a, b - a), value = line.substr(b + 1);
     if (strcasecmp(key.c_str(), "MET") == 0) k.met = value;
     else if (strcasecmp(key.c_str(), "STAGE") == 0) k.stage = value;
+    else if (strcasecmp(key.c_str(), "AP") == 0) k.autopilot = value;
   }
   return k;
+}
+
+bool anyAutopilotEngaged(const host::Simulation& sim) {
+  for (OBJHANDLE h : sim.vessels())
+    if (VESSEL* v = oapiGetVesselInterface(h); v && std::atoi(ownKeys(sim, v).autopilot.c_str()) == 1) return true;
+  return false;
 }
 
 // Mission time: the vessel's own clock where it keeps one, else the time since

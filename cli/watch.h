@@ -45,9 +45,12 @@ class Trace {
 // What a vessel says of itself in its saved state: a launcher's mission clock
 // (MET) and stage (STAGE). Empty when the vessel has no such key.
 struct OwnKeys {
-  std::string met, stage;
+  std::string met, stage, autopilot;  // MET, STAGE, AP
 };
 OwnKeys ownKeys(const host::Simulation& sim, VESSEL* v);
+
+// Whether any vessel's own autopilot is engaged (a launcher saving "AP 1").
+bool anyAutopilotEngaged(const host::Simulation& sim);
 
 std::string statusLine(const host::Simulation& sim, const FlightWatch& watch);
 void printSummary(double simt, double mjd);
