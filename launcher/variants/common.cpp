@@ -36,6 +36,9 @@ void ullageRing(StageConfig& sc, double r, double angleDeg, double z) {
 
 void coreStack(VariantDesc& d, double rcsThrust, double rcsX, double rcsZ) {
   StageConfig& s = d.stack;
+  s.tank = 890000;  // kg
+  d.cogElevation = 20.49;
+  d.attPadPos = {0, 0, -17.207};
   s.nEngines = 2;
   s.engineThrust = 7740630;  // N each
   s.engineIsp = 3044.068;
@@ -85,6 +88,119 @@ void twinEngineStage2(StageConfig& s2, double isp) {
   s2.nFlames = 2;
   s2.flames[0] = {0, {1.38, 0, -3.7}, {0, 0, -1}, 5, 1};
   s2.flames[1] = {1, {-1.38, 0, -3.7}, {0, 0, -1}, 5, 1};
+}
+
+void fourEngineStage2(StageConfig& s2) {
+  s2.nEngines = 4;
+  s2.engineThrust = 110000;  // N each
+  s2.engineIsp = 4530.0261;
+  s2.enginePos[0] = {0.005, 0.0025, 0};
+  s2.enginePos[1] = {-0.005, -0.0025, 0};
+  s2.enginePos[2] = {0.005, -0.0025, 0};
+  s2.enginePos[3] = {-0.005, 0.0025, 0};
+  s2.flameTexture = "Talvor\\TS23exhaust";
+  s2.nFlames = 4;
+  s2.flames[0] = {0, {1.55, 1.55, -4}, {0, 0, -1}, 5, 1};
+  s2.flames[1] = {1, {-1.55, -1.55, -4}, {0, 0, -1}, 5, 1};
+  s2.flames[2] = {2, {1.55, -1.55, -4}, {0, 0, -1}, 5, 1};
+  s2.flames[3] = {3, {-1.55, 1.55, -4}, {0, 0, -1}, 5, 1};
+}
+
+void heavyUpperStages(VariantDesc& d, double stage3RcsThrust) {
+  // second stage
+  StageConfig& s2 = d.stage2;
+  s2.emptyMass = {21755, true};  // kg, + fairing and payload masses
+  s2.tank = 130000;
+  s2.pmi = {76, 76, 11};
+  s2.cs = {140, 147, 58};
+  twinEngineStage2(s2, 4273.7538);
+  rcsLayout6(s2, 3500, 92300, 3, 3, -2.45);
+  s2.cgShift = 20.49;
+  s2.cameraOffset = {0, 0, 20.49};
+  ullageRing(s2, 4.32, 34, 0);
+
+  // third stage
+  StageConfig& s3 = d.stage3;
+  s3.emptyMass = {5393};  // kg, + payload masses
+  s3.tank = 33704;
+  s3.pmi = {8, 8, 10};
+  s3.cs = {39, 40, 55};
+  s3.nEngines = 1;
+  s3.engineThrust = 440000;  // N
+  s3.engineIsp = 4530.026;
+  s3.flameTexture = "Talvor\\TS23exhaust";
+  s3.nFlames = 4;  // four nozzles of one engine
+  s3.flames[0] = {0, {1.55, 1.55, -6.07}, {0, 0, -1}, 5, 1};
+  s3.flames[1] = {0, {-1.55, -1.55, -6.07}, {0, 0, -1}, 5, 1};
+  s3.flames[2] = {0, {1.55, -1.55, -6.07}, {0, 0, -1}, 5, 1};
+  s3.flames[3] = {0, {-1.55, 1.55, -6.07}, {0, 0, -1}, 5, 1};
+  rcsLayout6(s3, stage3RcsThrust, 92300, 3, 3, -2.45);
+  rcsFlames6(s3, 4.26, 0.4, -1.87, 4.65, -1.87, -1.67, 5);
+  s3.cgShift = 14.712;
+  s3.cameraOffset = {0, 0, 14.712};
+
+  // meshes above the first stage
+  d.stageMesh[1] = {"talvor\\ts2", {0, 0, 25.046}};
+  d.stageMesh[2] = {"talvor\\ts3", {0, 0, 32.758}};
+
+  // spent second stage; the third stage lights once it is 15 m away
+  d.secondStage = {"Ts2", "TALVOR\\Talvor_s2", {0, 0, 4.5}, {0, 0, -0.8}, 14.712};
+  d.upperStageDryMass = 5393;
+  d.stage3LightMinDist = 15;
+}
+
+void heavyThreeStageAscent(VariantDesc& d) {
+  d.burnIspOverThrust[0] = 3044.068 / 15481260;
+  d.burnIspOverThrust[1] = 4273.7538 / 2277000;
+  d.burnIspOverThrust[2] = 4530.026 / 440000;
+  d.nominalBurn1 = 175.0000012918845;  // s
+  d.nominalBurn2 = 243.99999736495388;
+  d.failS0Max = 174;
+  d.failS1Min = 175;
+  d.failS1Max = 417;
+  // masses in kg, the fairing's 3500 included
+  d.guidance = {3044.068, 15481260, {1095776 + 3500, false, 0, 0, 0, false},
+                {205776 + 3500, false, 0, 0, 0, false}, 4273.7538, 2277000,
+                {146362 + 3500, false, 0, 0, 0, false}, 4530.026, 4273.7538, 16362, 130000, 0};
+  // the two-stage model per stage (kg without payloads)
+  d.pegRefresh = {true, {1134873 + 3500}, {244873 + 3500}, {185459 + 3500}, {55459 + 3500}, {39097}, 440000, {55459}};
+}
+
+void coreContrails(VariantDesc& d) {
+  d.nContrailStreams = 3;
+  d.contrail[0] = {0, false, {0, 0, -20.49}, true};
+  d.contrail[1] = {0, false, {-2.1, 0, -20.49}, false};
+  d.contrail[2] = {1, false, {2.1, 0, -20.49}, false};
+}
+
+void crewWithEscapeTower(VariantDesc& d) {
+  d.hasCrewCapsule = true;
+  d.hasEscapeTower = true;
+  d.usesCrewTower = true;
+  d.abortOnSpace = true;
+  d.crewVisorsMessage = true;
+}
+
+void padTa(VariantDesc& d, double heading) {
+  d.padName = "PadTa";
+  d.padClass = "TALVOR\\PadTa";
+  d.padSite[0] = {0.640018519891628, 0.263517838980663, heading};
+  d.padSite[1] = {28.5419 * RAD, -80.631215 * RAD, 90 * RAD};
+  d.nearPadMesh = {0.1, 8.4, 10};
+}
+
+void crewTowerAtPadTa(VariantDesc& d, double armState) {
+  d.towerSite[0] = {36.67041 * RAD, 15.09857 * RAD, 270 * RAD};
+  d.towerSite[1] = {28.54199 * RAD, -80.63111 * RAD, 270 * RAD};
+  d.towerArmState = armState;
+}
+
+void padCountdownSignals(VariantDesc& d, bool withCrewTower) {
+  d.nSignals = 0;
+  if (withCrewTower) d.signals[d.nSignals++] = {-480, true, 1};
+  d.signals[d.nSignals++] = {-52, false, 1};
+  d.signals[d.nSignals++] = {-28, false, 3};
+  d.signals[d.nSignals++] = {-4, false, 2};
 }
 
 namespace {

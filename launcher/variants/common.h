@@ -1,5 +1,6 @@
 // Building blocks shared by the variant tables: the attitude-thruster layouts,
-// the ullage flame ring and the particle-stream records most variants share.
+// the ullage flame ring, the stages, fairings, pad and crew tower that several
+// launchers carry, and the particle-stream records most variants share.
 #pragma once
 
 #include "variants/VariantDesc.h"
@@ -19,7 +20,9 @@ void rcsFlames6(StageConfig& sc, double px, double py, double pz, double yx, dou
 // Ullage-motor flames at radius r and +-angle (degrees) about x, at z.
 void ullageRing(StageConfig& sc, double r, double angleDeg, double z);
 
-// The two-engine first stage of the core vehicle with its flames and plumes.
+// The two-engine first stage of the core vehicle: its tank, height above the
+// pad and pad attachment point, engines, flames, plumes and attitude thrusters
+// (force in N, at x = -rcsX / +rcsX, z = rcsZ).
 void coreStack(VariantDesc& d, double rcsThrust, double rcsX, double rcsZ);
 
 // Four bolt streams at (+-x, +-y, z).
@@ -30,6 +33,35 @@ void commonFairings(VariantDesc& d, double x0, double z0, double x1, double z1, 
 
 // The twin-engine second stage (two 1138500 N engines).
 void twinEngineStage2(StageConfig& s2, double isp);
+
+// The four-engine second stage (four 110000 N engines, 4530.0261 m/s).
+void fourEngineStage2(StageConfig& s2);
+
+// The heavy upper stages of the three-stage cargo launchers: the twin-engine
+// second stage and the single-engine third stage with their meshes, the spent
+// second stage and the third-stage light-up distance. Only the third stage's
+// attitude-thruster force (N) differs between the launchers that carry them.
+void heavyUpperStages(VariantDesc& d, double stage3RcsThrust);
+
+// Burn times, failure windows and insertion-guidance models of the core first
+// stage under the heavy upper stages.
+void heavyThreeStageAscent(VariantDesc& d);
+
+// Contrail sets on the two engines of the core first stage.
+void coreContrails(VariantDesc& d);
+
+// Crew capsule under an escape tower, boarded from the crew tower.
+void crewWithEscapeTower(VariantDesc& d);
+
+// Launch pad Ta at its two sites; heading (rad) of the vehicle on the first site.
+void padTa(VariantDesc& d, double heading);
+
+// The crew tower beside pad Ta at both sites, its access arm at armState.
+void crewTowerAtPadTa(VariantDesc& d, double armState);
+
+// Pad signals at T-52 s (1), T-28 s (3) and T-4 s (2); with the crew tower
+// preceded by the tower signal at T-480 s (1).
+void padCountdownSignals(VariantDesc& d, bool withCrewTower);
 
 // The particle-stream records as most variants use them.
 StreamRecords commonStreams();

@@ -12,11 +12,7 @@ VariantDesc make() {
   d.capabilityNotice = "TS2 to Orbit Capability";
 
   d.stages = 2;
-  d.hasCrewCapsule = true;
-  d.hasEscapeTower = true;
-  d.usesCrewTower = true;
-  d.abortOnSpace = true;
-  d.crewVisorsMessage = true;
+  crewWithEscapeTower(d);
   d.closesCountdownWindowAtExit = true;
   d.playsLaunchSound = true;
   d.failureStepEarly = true;
@@ -25,13 +21,10 @@ VariantDesc make() {
   // stacked vehicle
   StageConfig& s = d.stack;
   s.emptyMass = {79276};  // kg, + payload mass
-  s.tank = 890000;
   s.pmi = {376, 376, 12};
   s.cs = {590, 590, 60};
   coreStack(d, 0.2 * std::sin(6 * RAD) * 15481260, 5, -20.49);
-  d.cogElevation = 20.49;
   d.fairingMass = 3500;
-  d.attPadPos = {0, 0, -17.207};
   d.attPadRot = {-1, 0, 0};
   d.attPayloadPos = {0, 0, 42.6};
   d.attPayloadRot = {0, 1, 0};
@@ -81,26 +74,13 @@ VariantDesc make() {
                 {146362 + 3500, false, 0, 0, 0, false}, 0, 4273.75385, 16362, 130000, 0};
 
   // pad, tower, sites, countdown signals
-  d.padName = "PadTa";
-  d.padClass = "TALVOR\\PadTa";
-  d.padSite[0] = {0.640018519891628, 0.263517838980663, 180 * RAD};
-  d.padSite[1] = {28.5419 * RAD, -80.631215 * RAD, 90 * RAD};
-  d.nearPadMesh = {0.1, 8.4, 10};
-  d.towerSite[0] = {36.67041 * RAD, 15.09857 * RAD, 270 * RAD};
-  d.towerSite[1] = {28.54199 * RAD, -80.63111 * RAD, 270 * RAD};
-  d.towerArmState = 0.187613;
-  d.nSignals = 4;
-  d.signals[0] = {-480, true, 1};
-  d.signals[1] = {-52, false, 1};
-  d.signals[2] = {-28, false, 3};
-  d.signals[3] = {-4, false, 2};
+  padTa(d, 180 * RAD);
+  crewTowerAtPadTa(d, 0.187613);
+  padCountdownSignals(d, true);
 
   d.streams = commonStreams();
   // contrail sets on the first-stage engines; manual separation
-  d.nContrailStreams = 3;
-  d.contrail[0] = {0, false, {0, 0, -20.49}, true};
-  d.contrail[1] = {0, false, {-2.1, 0, -20.49}, false};
-  d.contrail[2] = {1, false, {2.1, 0, -20.49}, false};
+  coreContrails(d);
   d.fairingFirstWarning = true;
   return d;
 }

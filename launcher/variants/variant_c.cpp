@@ -21,26 +21,10 @@ VariantDesc make() {
   // stacked vehicle
   StageConfig& s = d.stack;
   s.emptyMass = {68307};  // kg, + payload masses
-  s.tank = 890000;        // kg first stage
   s.pmi = {294, 294, 11};
   s.cs = {509, 509, 59};
-  s.nEngines = 2;
-  s.engineThrust = 7740630;  // N each
-  s.engineIsp = 3044.068;
-  s.enginePos[0] = s.enginePos[1] = {0, 0, -2.45};
-  s.flameTexture = "Talvor\\TS1exhaust";
-  s.nFlames = 2;
-  s.flames[0] = {0, {-2.1, 0, -20.49}, {0, 0, -1}, 15, 2.1};
-  s.flames[1] = {1, {2.1, 0, -20.49}, {0, 0, -1}, 15, 2.1};
-  rcsLayout6(s, 0.2 * std::sin(6 * RAD) * 15481260, 100000, 10, 10, -20.49);
-  d.nStackPlumes = 4;
-  d.stackPlumes[0] = {0, {-2.1, 0, -21.99}, SPEC_PLUME_A, true};
-  d.stackPlumes[1] = {0, {-2.1, 0, -21.99}, SPEC_PLUME_B, true};
-  d.stackPlumes[2] = {1, {2.1, 0, -21.99}, SPEC_PLUME_A, true};
-  d.stackPlumes[3] = {1, {2.1, 0, -21.99}, SPEC_PLUME_B, true};
-  d.cogElevation = 20.49;
+  coreStack(d, 0.2 * std::sin(6 * RAD) * 15481260, 10, -20.49);
   d.fairingMass = 3500;
-  d.attPadPos = {0, 0, -17.207};
   d.attPadRot = {1, 0, 0};
   d.attPayloadPos = {0, 0, 26};
   d.attPayloadRot = {0, -1, 0};
@@ -50,10 +34,7 @@ VariantDesc make() {
   d.ventUpperPos = {4, 0, 30};
   d.ventLowerPos = {4, 0, 12};
   d.ventDir = {-1, 0, 0};
-  d.boltStreams[0] = {3.543, 2.367, 20.49};
-  d.boltStreams[1] = {3.543, -2.367, 20.49};
-  d.boltStreams[2] = {-3.543, 2.367, 20.49};
-  d.boltStreams[3] = {-3.543, -2.367, 20.49};
+  boltRing(d, 3.543, 2.367, 20.49);
 
   // second stage
   StageConfig& s2 = d.stage2;
@@ -61,19 +42,7 @@ VariantDesc make() {
   s2.tank = 33704;
   s2.pmi = {25, 25, 9};
   s2.cs = {76, 76, 56};
-  s2.nEngines = 4;
-  s2.engineThrust = 110000;
-  s2.engineIsp = 4530.0261;
-  s2.enginePos[0] = {0.005, 0.0025, 0};
-  s2.enginePos[1] = {-0.005, -0.0025, 0};
-  s2.enginePos[2] = {0.005, -0.0025, 0};
-  s2.enginePos[3] = {-0.005, 0.0025, 0};
-  s2.flameTexture = "Talvor\\TS23exhaust";
-  s2.nFlames = 4;
-  s2.flames[0] = {0, {1.55, 1.55, -4}, {0, 0, -1}, 5, 1};
-  s2.flames[1] = {1, {-1.55, -1.55, -4}, {0, 0, -1}, 5, 1};
-  s2.flames[2] = {2, {1.55, -1.55, -4}, {0, 0, -1}, 5, 1};
-  s2.flames[3] = {3, {-1.55, 1.55, -4}, {0, 0, -1}, 5, 1};
+  fourEngineStage2(s2);
   rcsLayout6(s2, 2500, 92300, 3, 3, -2.45);
   rcsFlames6(s2, 4.26, 0.4, 0.18, 4.65, 0.18, 0.38, 5);
   s2.cgShift = 20.49;
@@ -102,19 +71,7 @@ VariantDesc make() {
   d.stageMesh[0] = {"talvor\\ts1", {0, 0, 0}};
   d.stageMesh[1] = {"talvor\\ts3c", {0, 0, 21.355}};
   d.stageMesh[2] = {"talvor\\ts4", {0, 0, 26.963}};
-  for (FairingShape& f : d.fairing) {
-    f.releaseName[0] = "Tfairing1_1";
-    f.releaseName[1] = "Tfairing1_2";
-    f.releaseClass[0] = "TALVOR\\Tfairing1_1";
-    f.releaseClass[1] = "TALVOR\\Tfairing1_2";
-    f.releasePos = {2.0883, 0, 34.412};
-  }
-  d.fairing[0].half[0] = {"talvor\\tfairing1_1", {2.0883, 0, 34.412}};
-  d.fairing[0].half[1] = {"talvor\\tfairing1_2", {-2.0883, 0, 34.412}};
-  d.fairing[1].half[0] = {"talvor\\Tfairing1_1", {1.6173, 0, 26.159}};
-  d.fairing[1].half[1] = {"talvor\\tfairing1_2", {-1.6173, 0, 26.159}};
-  d.fairingSideSpeed = 8;
-  d.customFairingSideSpeed = 8;
+  commonFairings(d, 2.0883, 34.412, 1.6173, 26.159, 34.412);
 
   // spent parts
   d.firstStage = {"Ts1", "TALVOR\\Talvor_s1", {0, 0, 0}, {0, 0, -0.3}, 20.49};
@@ -138,24 +95,14 @@ VariantDesc make() {
                 4530.0261, 440000, {39097 + 3500, false, 0, 0, 0, false}, 4535.018, 4530.0261, 5393, 33704, 0};
 
   // pad, sites, countdown signals
-  d.padName = "PadTa";
-  d.padClass = "TALVOR\\PadTa";
-  d.padSite[0] = {0.640018519891628, 0.263517838980663, 0};
-  d.padSite[1] = {28.5419 * RAD, -80.631215 * RAD, 90 * RAD};
-  d.nearPadMesh = {0.1, 8.4, 10};
-  d.nSignals = 3;
-  d.signals[0] = {-52, false, 1};
-  d.signals[1] = {-28, false, 3};
-  d.signals[2] = {-4, false, 2};
+  padTa(d, 0);
+  padCountdownSignals(d, false);
   d.padSignalName = "PadTa";
 
   d.streams = commonStreams();
 
   // contrail sets on the first-stage engines
-  d.nContrailStreams = 3;
-  d.contrail[0] = {0, false, {0, 0, -20.49}, true};
-  d.contrail[1] = {0, false, {-2.1, 0, -20.49}, false};
-  d.contrail[2] = {1, false, {2.1, 0, -20.49}, false};
+  coreContrails(d);
   // insertion guidance: the two-stage model per stage (kg without payloads)
   d.pegRefresh = {true, {1004501 + 3500}, {114501 + 3500}, {55087 + 3500}, {21383 + 3500}, {15990}, 1100000, {21383}};
   return d;

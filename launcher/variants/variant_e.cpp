@@ -22,13 +22,10 @@ VariantDesc make() {
   // stacked vehicle
   StageConfig& s = d.stack;
   s.emptyMass = {79276};  // kg, + payload masses
-  s.tank = 890000;
   s.pmi = {482, 482, 12.5};
   s.cs = {615, 615, 60};
   coreStack(d, 0.2 * std::sin(6 * RAD) * 15481260, 10, -20.49);
-  d.cogElevation = 20.49;
   d.fairingMass = 3500;
-  d.attPadPos = {0, 0, -17.207};
   d.attPadRot = {1, 0, 0};
   d.attPayloadPos = {0, 0, 26};
   d.attPayloadRot = {0, -1, 0};
@@ -40,86 +37,30 @@ VariantDesc make() {
   d.ventDir = {-1, 0, 0};
   boltRing(d, 2.367, 3.543, 20.49);
 
-  // second stage
-  StageConfig& s2 = d.stage2;
-  s2.emptyMass = {21755, true};
-  s2.tank = 130000;
-  s2.pmi = {76, 76, 11};
-  s2.cs = {140, 147, 58};
-  twinEngineStage2(s2, 4273.7538);
-  rcsLayout6(s2, 3500, 92300, 3, 3, -2.45);
-  s2.cgShift = 20.49;
-  s2.cameraOffset = {0, 0, 20.49};
-  ullageRing(s2, 4.32, 34, 0);
-
-  // third stage
-  StageConfig& s3 = d.stage3;
-  s3.emptyMass = {5393};
-  s3.tank = 33704;
-  s3.pmi = {8, 8, 10};
-  s3.cs = {39, 40, 55};
-  s3.nEngines = 1;
-  s3.engineThrust = 440000;
-  s3.engineIsp = 4530.026;
-  s3.flameTexture = "Talvor\\TS23exhaust";
-  s3.nFlames = 4;  // four nozzles of one engine
-  s3.flames[0] = {0, {1.55, 1.55, -6.07}, {0, 0, -1}, 5, 1};
-  s3.flames[1] = {0, {-1.55, -1.55, -6.07}, {0, 0, -1}, 5, 1};
-  s3.flames[2] = {0, {1.55, -1.55, -6.07}, {0, 0, -1}, 5, 1};
-  s3.flames[3] = {0, {-1.55, 1.55, -6.07}, {0, 0, -1}, 5, 1};
-  rcsLayout6(s3, 2500, 92300, 3, 3, -2.45);
-  rcsFlames6(s3, 4.26, 0.4, -1.87, 4.65, -1.87, -1.67, 5);
-  s3.cgShift = 14.712;
-  s3.cameraOffset = {0, 0, 14.712};
+  // second and third stage, third-stage attitude thrusters of 2500 N
+  heavyUpperStages(d, 2500);
 
   // meshes
   d.meshEmptyMass = {81169, true};
   d.stageMesh[0] = {"talvor\\ts1", {0, 0, 0}};
-  d.stageMesh[1] = {"talvor\\ts2", {0, 0, 25.046}};
-  d.stageMesh[2] = {"talvor\\ts3", {0, 0, 32.758}};
   commonFairings(d, 2.0883, 47.063, 2.0883, 47.063, 47.063);
 
-  // spent parts
+  // spent first stage (the second comes with the upper stages)
   d.firstStage = {"Ts1", "TALVOR\\Talvor_s1", {0, 0, 0}, {0, 0, -0.3}, 20.49};
-  d.secondStage = {"Ts2", "TALVOR\\Talvor_s2", {0, 0, 4.5}, {0, 0, -0.8}, 14.712};
-  d.upperStageDryMass = 5393;
-  d.stage3LightMinDist = 15;
 
-  // burn time, failures, guidance
-  d.burnIspOverThrust[0] = 3044.068 / 15481260;
-  d.burnIspOverThrust[1] = 4273.7538 / 2277000;
-  d.burnIspOverThrust[2] = 4530.026 / 440000;
-  d.nominalBurn1 = 175.0000012918845;
-  d.nominalBurn2 = 243.99999736495388;
-  d.failS0Max = 174;
-  d.failS1Min = 175;
-  d.failS1Max = 417;
+  // burn time, failures, guidance and the insertion-guidance models
+  heavyThreeStageAscent(d);
   d.pitchOverPitchRate = 2 * RAD;
   d.pitchOverBankRate = 8 * RAD;
   d.ascentBankRate = 8 * RAD;
-  d.guidance = {3044.068, 15481260, {1095776 + 3500, false, 0, 0, 0, false},
-                {205776 + 3500, false, 0, 0, 0, false}, 4273.7538, 2277000,
-                {146362 + 3500, false, 0, 0, 0, false}, 4530.026, 4273.7538, 16362, 130000, 0};
 
   // pad, sites, countdown signals
-  d.padName = "PadTa";
-  d.padClass = "TALVOR\\PadTa";
-  d.padSite[0] = {0.640018519891628, 0.263517838980663, 0};
-  d.padSite[1] = {28.5419 * RAD, -80.631215 * RAD, 90 * RAD};
-  d.nearPadMesh = {0.1, 8.4, 10};
-  d.nSignals = 3;
-  d.signals[0] = {-52, false, 1};
-  d.signals[1] = {-28, false, 3};
-  d.signals[2] = {-4, false, 2};
+  padTa(d, 0);
+  padCountdownSignals(d, false);
 
   d.streams = commonStreams();
   // contrail sets on the first-stage engines
-  d.nContrailStreams = 3;
-  d.contrail[0] = {0, false, {0, 0, -20.49}, true};
-  d.contrail[1] = {0, false, {-2.1, 0, -20.49}, false};
-  d.contrail[2] = {1, false, {2.1, 0, -20.49}, false};
-  // insertion guidance: the two-stage model per stage (kg without payloads)
-  d.pegRefresh = {true, {1134873 + 3500}, {244873 + 3500}, {185459 + 3500}, {55459 + 3500}, {39097}, 440000, {55459}};
+  coreContrails(d);
   return d;
 }
 

@@ -12,11 +12,7 @@ VariantDesc make() {
   d.capabilityNotice = "TS3 to Orbit Capability";
 
   d.stages = 2;
-  d.hasCrewCapsule = true;
-  d.hasEscapeTower = true;
-  d.usesCrewTower = true;
-  d.abortOnSpace = true;
-  d.crewVisorsMessage = true;
+  crewWithEscapeTower(d);
   d.closesCountdownWindowAtExit = true;
   d.playsLaunchSound = true;
   d.failureStepEarly = true;
@@ -25,13 +21,10 @@ VariantDesc make() {
   // stacked vehicle
   StageConfig& s = d.stack;
   s.emptyMass = {68307};  // kg, + payload mass
-  s.tank = 890000;
   s.pmi = {235, 235, 12};
   s.cs = {440, 440, 60};
   coreStack(d, 0.08 * std::sin(6 * RAD) * 15481260, 5, -20.49);
-  d.cogElevation = 20.49;
   d.fairingMass = 3500;
-  d.attPadPos = {0, 0, -17.207};
   d.attPadRot = {-1, 0, 0};
   d.attPayloadPos = {0, 0, 32.69};
   d.attPayloadRot = {0, 1, 0};
@@ -49,19 +42,7 @@ VariantDesc make() {
   s2.tank = 33704;
   s2.pmi = {178, 178, 10};
   s2.cs = {90, 90, 55};
-  s2.nEngines = 4;
-  s2.engineThrust = 110000;
-  s2.engineIsp = 4530.0261;
-  s2.enginePos[0] = {0.005, 0.0025, 0};
-  s2.enginePos[1] = {-0.005, -0.0025, 0};
-  s2.enginePos[2] = {0.005, -0.0025, 0};
-  s2.enginePos[3] = {-0.005, 0.0025, 0};
-  s2.flameTexture = "Talvor\\TS23exhaust";
-  s2.nFlames = 4;
-  s2.flames[0] = {0, {1.55, 1.55, -4}, {0, 0, -1}, 5, 1};
-  s2.flames[1] = {1, {-1.55, -1.55, -4}, {0, 0, -1}, 5, 1};
-  s2.flames[2] = {2, {1.55, -1.55, -4}, {0, 0, -1}, 5, 1};
-  s2.flames[3] = {3, {-1.55, 1.55, -4}, {0, 0, -1}, 5, 1};
+  fourEngineStage2(s2);
   rcsLayout6(s2, 3500, 92300, 3, 7, -4.45, 5250);
   s2.nRcs = 10;
   s2.rcs[6] = {{-7, 0, 4.45}, {0, 1, 0}, 5250, 92300, RCS_PITCHUP};
@@ -99,26 +80,13 @@ VariantDesc make() {
                 4530.0261, 440000, {39097 + 3500, false, 0, 0, 0, false}, 0, 4530.0261, 5393, 33704, 0};
 
   // pad, tower, sites, countdown signals
-  d.padName = "PadTa";
-  d.padClass = "TALVOR\\PadTa";
-  d.padSite[0] = {0.640018519891628, 0.263517838980663, 180 * RAD};
-  d.padSite[1] = {28.5419 * RAD, -80.631215 * RAD, 90 * RAD};
-  d.nearPadMesh = {0.1, 8.4, 10};
-  d.towerSite[0] = {36.67041 * RAD, 15.09857 * RAD, 270 * RAD};
-  d.towerSite[1] = {28.54199 * RAD, -80.63111 * RAD, 270 * RAD};
-  d.towerArmState = 0.357;
-  d.nSignals = 4;
-  d.signals[0] = {-480, true, 1};
-  d.signals[1] = {-52, false, 1};
-  d.signals[2] = {-28, false, 3};
-  d.signals[3] = {-4, false, 2};
+  padTa(d, 180 * RAD);
+  crewTowerAtPadTa(d, 0.357);
+  padCountdownSignals(d, true);
 
   d.streams = commonStreams();
   // contrail sets on the first-stage engines; manual separation
-  d.nContrailStreams = 3;
-  d.contrail[0] = {0, false, {0, 0, -20.49}, true};
-  d.contrail[1] = {0, false, {-2.1, 0, -20.49}, false};
-  d.contrail[2] = {1, false, {2.1, 0, -20.49}, false};
+  coreContrails(d);
   d.fairingFirstWarning = true;
   return d;
 }

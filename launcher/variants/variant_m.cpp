@@ -14,12 +14,8 @@ VariantDesc make() {
 
   d.stages = 2;
   d.hasBoosters = true;
-  d.hasCrewCapsule = true;
-  d.hasEscapeTower = true;
   d.hasQmsStage = true;
-  d.usesCrewTower = true;
-  d.abortOnSpace = true;
-  d.crewVisorsMessage = true;
+  crewWithEscapeTower(d);
   d.keepsDeviceMesh = true;
   d.closesCountdownWindowAtExit = true;
   d.playsLaunchSound = true;

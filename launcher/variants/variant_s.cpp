@@ -145,11 +145,7 @@ VariantDesc make() {
   d.towerSite[0] = {36.6606 * RAD, 15.096515 * RAD, 270 * RAD};
   d.towerSite[1] = {28.54181 * RAD, -80.63142 * RAD, 90 * RAD};
   d.towerArmState = 0.46;
-  d.nSignals = 4;
-  d.signals[0] = {-480, true, 1};
-  d.signals[1] = {-52, false, 1};
-  d.signals[2] = {-28, false, 3};
-  d.signals[3] = {-4, false, 2};
+  padCountdownSignals(d, true);
 
   d.streams = commonStreams();
   d.streams.vaporCone.srcsize = 6;
