@@ -67,8 +67,10 @@ int fly(const FlyOptions& o, const char* argv0) {
   opt.configDirs = {(fs::path(TALVOR_SOURCE_DIR) / "config").string()};
   opt.moduleDirs = {(programDir(argv0).parent_path() / "modules").string()};
 
-  host::Simulation sim(opt);
+  // The event log outlives the world: modules still write log lines while
+  // they are unloaded at its end.
   EventLog events(opt.dt);
+  host::Simulation sim(opt);
   ReportEcho reports(opt.outDir);
   if (!o.quiet) {
     std::printf("talvor: flying %s, run folder %s\n", scenario.c_str(), opt.outDir.c_str());

@@ -1,5 +1,6 @@
 // The payload: read from the payload file named by the scenario, carried as
 // meshes and mass, and released as vessels of their own classes.
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -38,7 +39,9 @@ class PayloadReader {
     buf[sizeof buf - 1] = '\0';
     if (std::strlen(buf) >= kTextField)
       logf("payload file \"%s\": %s is longer than 255 characters and is cut", path_, item);
-    std::snprintf(out, kTextField, "%s", buf);
+    const size_t n = std::min(std::strlen(buf), kTextField - 1);
+    std::memcpy(out, buf, n);
+    out[n] = '\0';
   }
 
   void number(const char* item, double& out, bool required) {
