@@ -2,46 +2,29 @@
 // the data-only class files it flies.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "engine.h"
-#include "hostsim.h"
+#include "support/sim_world.h"
 
 class EngineTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("host_engine_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_ / "Vessels");
-    std::filesystem::create_directories(dir_ / "run");
-    writeClass("Probe", "Mass = 1000\nSize = 2\nInertia = 2 2 2\nCrossSections = 4 4 4\n");
-  }
-  void TearDown() override {
-    sim_.reset();
-    std::filesystem::remove_all(dir_);
-  }
+  void SetUp() override { writeClass("Probe", "Mass = 1000\nSize = 2\nInertia = 2 2 2\nCrossSections = 4 4 4\n"); }
 
-  void writeClass(const std::string& name, const std::string& text) {
-    std::ofstream(dir_ / "Vessels" / (name + ".cfg")) << text;
-  }
+  void writeClass(const std::string& name, const std::string& text) { world_.write("Vessels/" + name + ".cfg", text); }
 
+  // The simulation, started on first use over the test's own class files only.
   host::Simulation& sim(double dt = 0.02) {
-    if (!sim_) {
+    if (!world_.sim) {
       host::SimOptions o;
       o.dt = dt;
-      o.outDir = (dir_ / "run").string();
-      o.configDirs = {dir_.string()};
-      sim_ = std::make_unique<host::Simulation>(o);
+      o.outDir = (world_.dir / "run").string();
+      o.configDirs = {world_.dir.string()};
+      world_.start(o);
     }
-    return *sim_;
+    return *world_.sim;
   }
-  void resetSim() { sim_.reset(); }
+  void resetSim() { world_.sim.reset(); }
 
   // A free vessel at position r with velocity v, attitude R (vessel -> global).
   VESSEL* freeVessel(const std::string& name, const std::string& cls, const VECTOR3& r, const VECTOR3& v,
@@ -52,34 +35,28 @@ class EngineTest : public ::testing::Test {
     vs.rpos = r;
     vs.rvel = v;
     vs.arot = arot;
-    host::InputError err;
-    OBJHANDLE h = sim().createVessel(name, cls, vs, &err);
-    EXPECT_NE(h, nullptr) << err.message;
-    return h ? oapiGetVesselInterface(h) : nullptr;
+    return create(name, cls, vs);
   }
 
   VESSEL* landedVessel(const std::string& name, const std::string& cls, double lngDeg, double latDeg,
                        double hdgDeg) {
-    VESSELSTATUS2 vs{};
-    vs.version = 2;
-    vs.rbody = oapiGetGbodyByName("Earth");
-    vs.status = 1;
-    vs.surf_lng = lngDeg * RAD;
-    vs.surf_lat = latDeg * RAD;
-    vs.surf_hdg = hdgDeg * RAD;
+    return create(name, cls, testworld::landedAt(lngDeg, latDeg, hdgDeg));
+  }
+
+  void run(double seconds) {
+    sim();
+    world_.run(seconds);
+  }
+
+  testworld::SimWorld world_{"host_engine"};
+
+ private:
+  VESSEL* create(const std::string& name, const std::string& cls, const VESSELSTATUS2& vs) {
     host::InputError err;
     OBJHANDLE h = sim().createVessel(name, cls, vs, &err);
     EXPECT_NE(h, nullptr) << err.message;
     return h ? oapiGetVesselInterface(h) : nullptr;
   }
-
-  void run(double seconds) {
-    long n = std::lround(seconds / sim().dt());
-    for (long i = 0; i < n; ++i) sim().step();
-  }
-
-  std::filesystem::path dir_;
-  std::unique_ptr<host::Simulation> sim_;
 };
 
 inline double specificEnergySMA(VESSEL* v) {

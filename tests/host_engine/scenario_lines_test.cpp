@@ -84,7 +84,7 @@ TEST_F(EngineTest, ScenarioRoundTripKeepsStateAndAttachment) {
   sat->GetRotationMatrix(satR);
   double fuel = rk->GetFuelMass();
   double mjd = sim().mjd();
-  std::string path = (dir_ / "save.scn").string();
+  std::string path = (world_.dir / "save.scn").string();
   std::string err;
   ASSERT_TRUE(sim().saveScenario(path, &err)) << err;
 

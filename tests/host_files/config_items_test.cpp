@@ -18,7 +18,7 @@ TEST_F(ConfigItems, ItemsRoundTripThroughBackslashPathsInTheRunFolder) {
   oapiWriteItem_float(f, (char*)"third", 99);  // a later duplicate never wins
   oapiCloseFile(f, FILE_OUT);
 
-  fs::path written = root / "run" / "Sub" / "Dir" / "items.cfg";
+  fs::path written = dir / "run" / "Sub" / "Dir" / "items.cfg";
   ASSERT_TRUE(fs::exists(written));
   EXPECT_FALSE(fs::exists(written.string() + ".part"));
 
@@ -72,22 +72,22 @@ TEST_F(ConfigItems, AppendContinuesTheShippedFileAndReplaceIsWholeOrNothing) {
   ASSERT_NE(f, nullptr);
   oapiWriteLine(f, (char*)"second report");
   oapiCloseFile(f, FILE_APP);
-  EXPECT_EQ(read(root / "run" / "Talvor_X" / "report.txt"), "first report\nsecond report\n");
-  EXPECT_EQ(read(shipped), "first report\n");  // the installation's file is left alone
+  EXPECT_EQ(readFile(dir / "run" / "Talvor_X" / "report.txt"), "first report\nsecond report\n");
+  EXPECT_EQ(readFile(shipped), "first report\n");  // the installation's file is left alone
 
   // While a replacement is being written the previous file stays complete.
   write("run/Talvor_X/launchtime.ini", "Launch MJD = 1\n");
   f = oapiOpenFile("Talvor_X\\launchtime.ini", FILE_OUT, CONFIG);
   oapiWriteItem_float(f, (char*)"Launch MJD", 60000.25);
-  EXPECT_EQ(read(root / "run" / "Talvor_X" / "launchtime.ini"), "Launch MJD = 1\n");
+  EXPECT_EQ(readFile(dir / "run" / "Talvor_X" / "launchtime.ini"), "Launch MJD = 1\n");
   oapiCloseFile(f, FILE_OUT);
-  EXPECT_EQ(read(root / "run" / "Talvor_X" / "launchtime.ini"), "Launch MJD = 60000.25\n");
+  EXPECT_EQ(readFile(dir / "run" / "Talvor_X" / "launchtime.ini"), "Launch MJD = 60000.25\n");
 
   // Writes cannot leave the run folder.
   EXPECT_EQ(oapiOpenFile("..\\escape.txt", FILE_OUT, CONFIG), nullptr);
   EXPECT_EQ(oapiOpenFile("Talvor_X\\..\\..\\escape.txt", FILE_APP, CONFIG), nullptr);
   EXPECT_EQ(oapiOpenFile("/tmp/escape.txt", FILE_OUT, CONFIG), nullptr);
-  EXPECT_FALSE(fs::exists(root / "escape.txt"));
+  EXPECT_FALSE(fs::exists(dir / "escape.txt"));
 
   // Closed or made-up handles are ignored.
   oapiCloseFile(f, FILE_OUT);

@@ -75,11 +75,11 @@ TEST_F(Scenarios, FlownSavedAndReloadedToTheSameState) {
   EXPECT_EQ(before.counter, 105);
   EXPECT_LT(before.fuel, 1600.0);  // it burned
   EXPECT_EQ(before.mainLevel, 1.0);
-  std::string saved = (root / "saved.scn").string();
+  std::string saved = (dir / "saved.scn").string();
   std::string msg;
   ASSERT_TRUE(sim->saveScenario(saved, &msg)) << msg;
   EXPECT_FALSE(fs::exists(saved + ".part"));
-  std::string text = read(saved);
+  std::string text = readFile(saved);
   EXPECT_NE(text.find("Probe:TestVessel\n"), std::string::npos) << text;
   EXPECT_NE(text.find("  COUNTER 105\n"), std::string::npos) << text;
   EXPECT_NE(text.find("BEGIN_FOCUS\n  Ship Probe\n"), std::string::npos) << text;
@@ -97,16 +97,16 @@ TEST_F(Scenarios, FlownSavedAndReloadedToTheSameState) {
   for (int i = 0; i < 9; ++i) EXPECT_NEAR(after.R.data[i], before.R.data[i], 1e-9);
 
   // Saving the reloaded world gives the same file: nothing drifts through a round trip.
-  std::string again = (root / "again.scn").string();
+  std::string again = (dir / "again.scn").string();
   ASSERT_TRUE(sim->saveScenario(again, &msg)) << msg;
-  EXPECT_EQ(read(again), text);
+  EXPECT_EQ(readFile(again), text);
 }
 
 TEST_F(Scenarios, BadInputNamesFileAndLineAndLeavesTheWorldEmpty) {
   // A library that is not a vessel module: it loads but lacks the entry points.
   Dl_info info{};
   ASSERT_NE(dladdr(reinterpret_cast<void*>(static_cast<double (*)(double)>(&::cos)), &info), 0);
-  fs::copy_file(info.dli_fname, root / "modules" / "NoEntries.so");
+  fs::copy_file(info.dli_fname, dir / "modules" / "NoEntries.so");
   write("modules/NotALibrary.so", "this is text, not a shared library\n");
   write("config/Vessels/NoModule.cfg", "; served by nothing\nModule = NoSuchModule\n");
   write("config/Vessels/NoEntries.cfg", "Module = NoEntries\n");
@@ -144,7 +144,7 @@ TEST_F(Scenarios, BadInputNamesFileAndLineAndLeavesTheWorldEmpty) {
     host::Simulation& sim = start();
     host::InputError err;
     EXPECT_FALSE(sim.loadScenario(scn, &err));
-    EXPECT_EQ(err.file, (root / c.file).string());
+    EXPECT_EQ(err.file, (dir / c.file).string());
     EXPECT_EQ(err.line, c.line);
     EXPECT_NE(err.message.find(c.says), std::string::npos) << err.what();
     EXPECT_EQ(err.what().rfind(err.file + ":" + std::to_string(c.line) + ": ", 0), 0u) << err.what();
@@ -153,7 +153,7 @@ TEST_F(Scenarios, BadInputNamesFileAndLineAndLeavesTheWorldEmpty) {
 
   host::Simulation& sim = start();
   host::InputError err;
-  std::string missing = (root / "nowhere.scn").string();
+  std::string missing = (dir / "nowhere.scn").string();
   EXPECT_FALSE(sim.loadScenario(missing, &err));
   EXPECT_EQ(err.file, missing);
   EXPECT_NE(err.what().find("cannot read"), std::string::npos);
@@ -164,10 +164,10 @@ TEST_F(Scenarios, SaveThatCannotBeWrittenLeavesThePreviousFile) {
   host::Simulation& sim = start();
   host::InputError err;
   ASSERT_TRUE(sim.loadScenario(scn, &err)) << err.what();
-  fs::create_directories(root / "blocked.scn.part");  // the temporary name is taken by a folder
+  fs::create_directories(dir / "blocked.scn.part");  // the temporary name is taken by a folder
   std::string target = write("blocked.scn", "previous\n");
   std::string msg;
   EXPECT_FALSE(sim.saveScenario(target, &msg));
   EXPECT_NE(msg.find("blocked.scn"), std::string::npos);
-  EXPECT_EQ(read(target), "previous\n");
+  EXPECT_EQ(readFile(target), "previous\n");
 }

@@ -34,8 +34,8 @@ TEST_F(TalvorCommand, BadInputExitsWithFileAndLineAndWritesNothing) {
   std::string good = write("good.scn", "BEGIN_SHIPS\nRocket:TestVessel\n  STATUS Orbiting Earth\n  RPOS 7e6 0 0\n"
                                        "  RVEL 0 0 7546\nEND\nEND_SHIPS\n");
   std::string script = write("actions.txt", "# user actions\n1.5 key LSHIFT+NUMPAD0\n2 key SHIFTY\n");
-  std::string save = (root / "out.scn").string(), trace = (root / "t.csv").string();
-  std::string outs = " --save " + save + " --trace " + trace + " --out " + (root / "run").string();
+  std::string save = (dir / "out.scn").string(), trace = (dir / "t.csv").string();
+  std::string outs = " --save " + save + " --trace " + trace + " --out " + (dir / "run").string();
 
   struct Case {
     std::string args, where;
@@ -56,16 +56,16 @@ TEST_F(TalvorCommand, BadInputExitsWithFileAndLineAndWritesNothing) {
 
 TEST_F(TalvorCommand, FliesAShippedScenarioWithScriptTraceAndSave) {
   std::string script = write("actions.txt", "# cut the engine, then light it again\n4 key J\n5.0 key J\n");
-  std::string save = (root / "out.scn").string(), trace = (root / "t.csv").string();
+  std::string save = (dir / "out.scn").string(), trace = (dir / "t.csv").string();
   Outcome r = talvor("fly rocket --for 20 --script " + script + " --trace " + trace + " --save " + save + " --out " +
-                 (root / "run").string());
+                 (dir / "run").string());
   ASSERT_EQ(r.code, 0) << r.out;
   EXPECT_NE(r.out.find("main engine ignition"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("status   Rocket: MET 18 s, altitude"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("Rocket (TestVessel): altitude"), std::string::npos) << r.out;
-  EXPECT_TRUE(fs::exists(root / "run" / "host.log"));
+  EXPECT_TRUE(fs::exists(dir / "run" / "host.log"));
 
-  std::string csv = read(trace);
+  std::string csv = readFile(trace);
   EXPECT_EQ(csv.rfind("time_s,met_s,vessel,class,stage,altitude_m,", 0), 0u);
   EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 22);  // header, t = 0 and one row a second
   EXPECT_NE(csv.find("\n0.000,,Rocket,TestVessel,"), std::string::npos);  // no mission time on the ground
@@ -83,11 +83,11 @@ TEST_F(TalvorCommand, FliesAShippedScenarioWithScriptTraceAndSave) {
 // A launcher keeps its own mission clock and stage: the trace and the status
 // lines show those, read from the launcher's saved state.
 TEST_F(TalvorCommand, TracesALaunchersOwnClockAndStage) {
-  std::string trace = (root / "c.csv").string();
-  Outcome r = talvor("fly talvor_C --for 130 --trace " + trace + " --out " + (root / "run").string());
+  std::string trace = (dir / "c.csv").string();
+  Outcome r = talvor("fly talvor_C --for 130 --trace " + trace + " --out " + (dir / "run").string());
   ASSERT_EQ(r.code, 0) << r.out;
   EXPECT_NE(r.out.find("status   Talvor-C: MET -110 s, stage 0, altitude"), std::string::npos) << r.out;
-  std::string csv = read(trace);
+  std::string csv = readFile(trace);
   EXPECT_NE(csv.find("\n0.000,-120.000,Talvor-C,Talvor_C,0,"), std::string::npos) << csv.substr(0, 400);
   EXPECT_NE(csv.find("\n130.000,10.000,Talvor-C,Talvor_C,0,"), std::string::npos);
 }

@@ -109,7 +109,7 @@ TEST_F(HeadlessUi, InputBoxesTakeQueuedAnswersInOrder) {
   host::Simulation& sim = start();
   host::InputError err;
   ASSERT_TRUE(sim.loadScenario(write("pad.scn", kPad), &err)) << err.what();
-  std::string msg, saved = (root / "s.scn").string();
+  std::string msg, saved = (dir / "s.scn").string();
 
   sim.pressKeys({OAPI_KEY_A});  // no answer yet: the box waits
   EXPECT_EQ(host::pendingInputBoxes(), std::vector<std::string>{"Ignition time [s]"});
@@ -118,13 +118,13 @@ TEST_F(HeadlessUi, InputBoxesTakeQueuedAnswersInOrder) {
   sim.queueInputAnswer("250");
   EXPECT_TRUE(host::pendingInputBoxes().empty());
   ASSERT_TRUE(sim.saveScenario(saved, &msg)) << msg;
-  EXPECT_NE(read(saved).find("  IGNITION 250\n"), std::string::npos);
+  EXPECT_NE(readFile(saved).find("  IGNITION 250\n"), std::string::npos);
 
   sim.queueInputAnswer("300");  // answered as soon as the next box opens
   sim.queueInputAnswer("400");
   sim.pressKeys({OAPI_KEY_A});
   ASSERT_TRUE(sim.saveScenario(saved, &msg)) << msg;
-  EXPECT_NE(read(saved).find("  IGNITION 300\n"), std::string::npos);
+  EXPECT_NE(readFile(saved).find("  IGNITION 300\n"), std::string::npos);
   EXPECT_EQ(countEvents(sim, host::Event::InputBox, "\"soon\" refused"), 1);
 }
 
@@ -172,7 +172,7 @@ TEST_F(HeadlessUi, DebugLineLogAnnotationsAndHud) {
   // The module writes the line once at ignition; an unchanged line is one event.
   EXPECT_EQ(sim.debugString(), "Rocket: IGNITION");
   EXPECT_EQ(countEvents(sim, host::Event::Debug, "Rocket: IGNITION"), 1);
-  EXPECT_NE(read(sim.logPath()).find("TestVessel: main engine ignition\n"), std::string::npos);
+  EXPECT_NE(readFile(sim.logPath()).find("TestVessel: main engine ignition\n"), std::string::npos);
   oapiDebugString()[0] = 0;
   sim.step();
   EXPECT_EQ(countEvents(sim, host::Event::Debug, ""), 2);  // cleared: recorded too

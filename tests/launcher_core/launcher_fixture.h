@@ -2,78 +2,39 @@
 // a launcher from scenario text, save it and read its lines and the host log.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <unistd.h>
-
-#include <filesystem>
 #include <fstream>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "../../launcher/core/Launcher.h"
-#include "hostsim.h"
+#include "support/sim_world.h"
 
 namespace lctest {
 
-namespace fs = std::filesystem;
-
 inline const char* const kVariants[] = {"M", "C", "H", "E", "L", "S", "B"};
 
-class LauncherCore : public ::testing::Test {
+class LauncherCore : public ::testing::Test, public testworld::SimWorld {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("talvor_lc_" + std::to_string(::getpid()) + "_" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override {
-    sim.reset();
-    fs::remove_all(dir);
-  }
-
-  void start() {
-    sim.reset();
-    host::SimOptions opt;
-    opt.dt = 0.02;
-    opt.outDir = dir.string();
-    opt.configDirs = {TALVOR_SOURCE_DIR "/config"};
-    opt.moduleDirs = {TALVOR_MODULE_DIR};
-    sim = std::make_unique<host::Simulation>(opt);
-  }
+  LauncherCore() : SimWorld("talvor_lc") {}
 
   // A scenario with one launcher "L" of the variant, landed, with its own lines.
   static std::string scenario(const std::string& variant, const std::string& lines) {
-    return "BEGIN_ENVIRONMENT\n  Date MJD 60000.5\nEND_ENVIRONMENT\nBEGIN_FOCUS\n  Ship L\nEND_FOCUS\n"
-           "BEGIN_SHIPS\nL:Talvor_" + variant + "\n  STATUS Landed Earth\n  POS -80.6 28.6\n  HEADING 90\n" +
-           lines + "END\nEND_SHIPS\n";
+    return testworld::scenarioText("60000.5", "L:Talvor_" + variant +
+                                                  "\n  STATUS Landed Earth\n  POS -80.6 28.6\n  HEADING 90\n" +
+                                                  lines + "END\n");
   }
 
   // Loads scenario text into a fresh world; returns the launcher.
   talvor::Launcher* load(const std::string& text) {
-    std::string path = (dir / "in.scn").string();
-    std::ofstream(path) << text;
     start();
-    host::InputError err;
-    EXPECT_TRUE(sim->loadScenario(path, &err)) << err.what();
-    OBJHANDLE h = oapiGetVesselByName("L");
-    EXPECT_NE(h, nullptr);
-    return h ? static_cast<talvor::Launcher*>(oapiGetVesselInterface(h)) : nullptr;
+    loadScenario(text);
+    VESSEL* v = testworld::vessel("L");
+    EXPECT_NE(v, nullptr);
+    return static_cast<talvor::Launcher*>(v);
   }
   talvor::Launcher* loadVariant(const std::string& variant, const std::string& lines) {
     return load(scenario(variant, lines));
-  }
-
-  std::string save() {
-    std::string path = (dir / "saved.scn").string(), err;
-    EXPECT_TRUE(sim->saveScenario(path, &err)) << err;
-    std::ifstream in(path);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
   }
 
   // The lines of the launcher's block, trimmed, without the "L:" header and END.
@@ -127,9 +88,6 @@ class LauncherCore : public ::testing::Test {
       if (log[i].find(text) != std::string::npos) return i;
     return -1;
   }
-
-  fs::path dir;
-  std::unique_ptr<host::Simulation> sim;
 };
 
 }  // namespace lctest

@@ -2,6 +2,7 @@
 #include "payload_world.h"
 
 using namespace payload_test;
+using namespace testworld;
 
 namespace {
 
@@ -14,7 +15,7 @@ class Fairing : public PayloadWorld {
                   "MESHNAME = m\nADAPTER_MESHNAME = a\nVISIBLE = 0\nFAIRING_TYPE = %d\n"
                   "FAIRING_CUSTOM_MESHNAME = Cf\nFAIRING_CUSTOM_OFFSET = %g %g %g\n",
                   type, custom.x, custom.y, custom.z);
-    writeFile("f.cfg", text);
+    write("f.cfg", text);
   }
 };
 

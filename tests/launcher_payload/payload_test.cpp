@@ -2,6 +2,7 @@
 #include "payload_world.h"
 
 using namespace payload_test;
+using namespace testworld;
 
 namespace {
 
@@ -19,7 +20,7 @@ const char* const kDual =
 class Payload : public PayloadWorld {};
 
 TEST_F(Payload, DualPayloadFileFillsEveryItemAndMesh) {
-  writeFile("dual.cfg", kDual);
+  write("dual.cfg", kDual);
   talvor::Launcher* lc = load("C", "  STAGE 0\n  FAIRINGON 1\n  PAYLOAD_FILE dual.cfg\n", 0);
   ASSERT_NE(lc, nullptr);
   EXPECT_STREQ(lc->plName, "Sat-A");
@@ -56,7 +57,7 @@ TEST_F(Payload, DualPayloadFileFillsEveryItemAndMesh) {
 }
 
 TEST_F(Payload, ThreeReleasesInStageTwoEndInStageThreeWithTheSecondaryInFocus) {
-  writeFile("dual.cfg", kDual);
+  write("dual.cfg", kDual);
   talvor::Launcher* lc = load("C", "  STAGE 2\n  FAIRINGON 0\n  PLNUM 0\n  PAYLOAD_FILE dual.cfg\n");
   ASSERT_NE(lc, nullptr);
   EXPECT_DOUBLE_EQ(lc->GetEmptyMass(), 2140 + 4550);
@@ -106,7 +107,7 @@ TEST_F(Payload, WithoutDispenserOnlyThePrimaryLeaves) {
   std::string file;
   for (std::string l; std::getline(in, l);)
     if (l.rfind("DPCS_", 0) != 0) file += l + "\n";
-  writeFile("nodpcs.cfg", file);
+  write("nodpcs.cfg", file);
   talvor::Launcher* lc = load("C", "  STAGE 2\n  FAIRINGON 0\n  PAYLOAD_FILE nodpcs.cfg\n");
   ASSERT_NE(lc, nullptr);
   EXPECT_FALSE(lc->hasDpcs);
@@ -137,7 +138,7 @@ TEST_F(Payload, VisibleAndFairingTypeAreClamped) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.items);
-    writeFile("p.cfg", std::string("MESHNAME = m\nADAPTER_MESHNAME = a\n") + c.items);
+    write("p.cfg", std::string("MESHNAME = m\nADAPTER_MESHNAME = a\n") + c.items);
     talvor::Launcher* lc = load("L", "  STAGE 0\n  FAIRINGON 1\n  PAYLOAD_FILE p.cfg\n", 0);
     ASSERT_NE(lc, nullptr);
     EXPECT_EQ(lc->plVisible, c.visible);
@@ -174,7 +175,7 @@ TEST_F(Payload, MalformedFilesAreReportedAndNeverCrash) {
     SCOPED_TRACE(c.what);
     std::error_code ec;
     fs::remove(dir / "p.cfg", ec);
-    if (!c.file.empty()) writeFile("p.cfg", c.file);
+    if (!c.file.empty()) write("p.cfg", c.file);
     talvor::Launcher* lc = load("C", "  STAGE 2\n  FAIRINGON 0\n  PAYLOAD_FILE p.cfg\n");
     ASSERT_NE(lc, nullptr);
     if (c.logLine) {
@@ -196,7 +197,7 @@ TEST_F(Payload, MalformedFilesAreReportedAndNeverCrash) {
 }
 
 TEST_F(Payload, TwoStageVariantsReleaseTheirPayloadAndKeepTheBareStage) {
-  writeFile("one.cfg",
+  write("one.cfg",
             "MESHNAME = TalvorSat\\ComSat\nNAME = Sat-A\nMODULE = TalvorSat\\ComSat\nWEIGHT = 3200\n"
             "OFFSET = 0.5 0 35\nSPEED = 0 0 0.5\n");
   const struct {
@@ -227,7 +228,7 @@ TEST_F(Payload, TwoStageVariantsReleaseTheirPayloadAndKeepTheBareStage) {
 }
 
 TEST_F(Payload, TheFairingComesFirst) {
-  writeFile("one.cfg", "MESHNAME = m\nNAME = Sat-A\nMODULE = TalvorSat\\ComSat\nWEIGHT = 3200\n");
+  write("one.cfg", "MESHNAME = m\nNAME = Sat-A\nMODULE = TalvorSat\\ComSat\nWEIGHT = 3200\n");
   const struct {
     const char* variant;
     const char* stage;

@@ -3,7 +3,7 @@
 #include "staging_world.h"
 
 using staging_test::World;
-using staging_test::expectNear;
+using namespace testworld;
 
 namespace {
 
@@ -43,17 +43,17 @@ TEST_P(Boosters, SeparateBelowTenKilogramsWithTheCoreAtFullThrottle) {
 
   l->SetPropellantMass(tank, 10);
   for (int i = 0; i < 5; ++i) w.sim->step();
-  EXPECT_FALSE(World::vessel(c.name[0])) << "10 kg is not below 10 kg";
+  EXPECT_FALSE(vessel(c.name[0])) << "10 kg is not below 10 kg";
   EXPECT_EQ(l->GetThrusterGroupLevel(THGROUP_MAIN), 0.5);
 
   l->SetPropellantMass(tank, 9.99);
   w.sim->step();
   for (int i = 0; i < 2; ++i) {
-    VESSEL* b = World::vessel(c.name[i]);
+    VESSEL* b = vessel(c.name[i]);
     ASSERT_TRUE(b) << c.name[i];
     EXPECT_STREQ(b->GetClassName(), c.boosterClass[i]);
-    expectNear(World::localPos(l, b), c.pos[i], 1e-4, c.name[i]);
-    expectNear(World::localVel(l, b), _V(0, 0, 0), 1e-6, c.name[i]);
+    expectNear(localPos(l, b), c.pos[i], 1e-4, c.name[i]);
+    expectNear(localVel(l, b), _V(0, 0, 0), 1e-6, c.name[i]);
   }
   EXPECT_EQ(l->GetThrusterGroupLevel(THGROUP_MAIN), 1);
   EXPECT_DOUBLE_EQ(l->GetEmptyMass(), empty - c.dryMass);
@@ -76,10 +76,10 @@ TEST(BoostersNeverLit, GoWithTheFirstStage) {
   VESSEL* l = w.flyLauncher("Talvor_H", 40000, 1200, "  STAGE 0\n  FAIRINGON 1\n  MET 120\n  BOOSTERS\n");
   ASSERT_TRUE(l);
   l->SetPropellantMass(l->GetPropellantHandleByIndex(0), 0);
-  while (!World::vessel("Ts1") && w.sim->simTime() < 5) w.sim->step();
-  ASSERT_TRUE(World::vessel("Ts1"));
-  EXPECT_TRUE(World::vessel("Rs1bst_1"));
-  EXPECT_TRUE(World::vessel("Rs1bst_2"));
+  while (!vessel("Ts1") && w.sim->simTime() < 5) w.sim->step();
+  ASSERT_TRUE(vessel("Ts1"));
+  EXPECT_TRUE(vessel("Rs1bst_1"));
+  EXPECT_TRUE(vessel("Rs1bst_2"));
   // The second stage carries neither booster mass nor booster tank.
   EXPECT_DOUBLE_EQ(l->GetEmptyMass(), 21755 + 3500);
   for (DWORD i = 0; i < l->GetPropellantCount(); ++i)

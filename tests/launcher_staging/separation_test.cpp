@@ -7,7 +7,7 @@
 #include "staging_world.h"
 
 using staging_test::World;
-using staging_test::expectNear;
+using namespace testworld;
 
 namespace {
 
@@ -32,19 +32,19 @@ TEST_P(FirstStageDrop, TwoSecondsAfterTheTankRunsDryBelowTheSecondStage) {
 
   w.sim->step();  // the first frame that finds the tank dry
   const double t0 = w.sim->simTime();
-  while (!World::vessel("Ts1") && w.sim->simTime() < t0 + 5) {
+  while (!vessel("Ts1") && w.sim->simTime() < t0 + 5) {
     EXPECT_NE(l->GetMaxFuelMass(), 33704) << "still the stack until the drop";
     w.sim->step();
   }
-  VESSEL* s1 = World::vessel("Ts1");
+  VESSEL* s1 = vessel("Ts1");
   ASSERT_TRUE(s1);
   // 2 s counted from that frame; a step that crosses the mark drops at its end.
   const double expected = std::ceil(2 / dt - 1e-9) * dt;
   EXPECT_NEAR(w.sim->simTime() - t0, expected, 1e-9);
 
   EXPECT_STREQ(s1->GetClassName(), "TALVOR\\Talvor_s1");
-  expectNear(World::localPos(l, s1), _V(0, 0, -20.49), 1e-4, "spent stage position");
-  expectNear(World::localVel(l, s1), _V(0, 0, -0.3), 1e-6, "spent stage velocity");
+  expectNear(localPos(l, s1), _V(0, 0, -20.49), 1e-4, "spent stage position");
+  expectNear(localVel(l, s1), _V(0, 0, -0.3), 1e-6, "spent stage velocity");
 
   // The launcher is now the second stage, its ullage motors burning.
   EXPECT_EQ(l->GetMaxFuelMass(), 33704);
@@ -80,8 +80,8 @@ TEST(SecondStage, LightsWhenTheUllageMotorsAreSpentUnderTheAutopilot) {
   VESSEL* l = w.flyLauncher("Talvor_C", 60000, 1500, "  STAGE 0\n  FAIRINGON 1\n  MET 150\n  AP 1\n");
   ASSERT_TRUE(l);
   l->SetPropellantMass(l->GetPropellantHandleByIndex(0), 0);
-  while (!World::vessel("Ts1") && w.sim->simTime() < 5) w.sim->step();
-  ASSERT_TRUE(World::vessel("Ts1"));
+  while (!vessel("Ts1") && w.sim->simTime() < 5) w.sim->step();
+  ASSERT_TRUE(vessel("Ts1"));
   const double tDrop = w.sim->simTime();
   PROPELLANT_HANDLE ullage = l->GetPropellantHandleByIndex(l->GetPropellantCount() - 1);
   ASSERT_EQ(l->GetPropellantMaxMass(ullage), 1);
@@ -117,18 +117,18 @@ TEST(ThirdStage, LightsOnceTheSpentSecondStageIsTenMetresAway) {
   VESSEL* l = w.flyLauncher("Talvor_C", 150000, 2000, "  STAGE 1\n  FAIRINGON 0\n  MET 300\n  AP 1\n");
   ASSERT_TRUE(l);
   l->SetPropellantMass(l->GetPropellantHandleByIndex(0), 0);  // the second stage, now the default
-  while (!World::vessel("Ts3c") && w.sim->simTime() < 5) w.sim->step();
-  VESSEL* s2 = World::vessel("Ts3c");
+  while (!vessel("Ts3c") && w.sim->simTime() < 5) w.sim->step();
+  VESSEL* s2 = vessel("Ts3c");
   ASSERT_TRUE(s2);
   EXPECT_STREQ(s2->GetClassName(), "TALVOR\\Talvor_s3c");
-  expectNear(World::localPos(l, s2), _V(0, 0, 0.865 - 6.473), 1e-4, "spent second stage position");
-  expectNear(World::localVel(l, s2), _V(0, 0, -0.8), 1e-6, "spent second stage velocity");
+  expectNear(localPos(l, s2), _V(0, 0, 0.865 - 6.473), 1e-4, "spent second stage position");
+  expectNear(localVel(l, s2), _V(0, 0, -0.8), 1e-6, "spent second stage velocity");
   EXPECT_EQ(l->GetMaxFuelMass(), 13850);
   EXPECT_DOUBLE_EQ(l->GetEmptyMass(), 2140);
 
   double dist = 0;
   while (w.sim->simTime() < 60) {
-    dist = length(World::localPos(l, s2));
+    dist = length(localPos(l, s2));
     if (dist >= 10) break;
     EXPECT_EQ(l->GetThrusterGroupLevel(THGROUP_MAIN), 0) << "at " << dist << " m";
     w.sim->step();

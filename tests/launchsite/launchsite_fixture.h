@@ -3,68 +3,28 @@
 // reload.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <unistd.h>
-
-#include <cmath>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <memory>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
-#include "hostsim.h"
+#include "support/sim_world.h"
 
 namespace lstest {
 
-namespace fs = std::filesystem;
+using testworld::landedAt;
 
 // Launch-site latitude and longitude used throughout [deg].
 constexpr double kLng = 15.08779, kLat = 36.66846;
 
-inline VESSELSTATUS2 landedAt(double lngDeg, double latDeg, double hdgDeg) {
-  VESSELSTATUS2 vs;
-  std::memset(&vs, 0, sizeof vs);
-  vs.version = 2;
-  vs.rbody = oapiGetGbodyByName("Earth");
-  vs.status = 1;
-  vs.surf_lng = lngDeg * RAD;
-  vs.surf_lat = latDeg * RAD;
-  vs.surf_hdg = hdgDeg * RAD;
-  return vs;
-}
-
-class LaunchSite : public ::testing::Test {
+class LaunchSite : public ::testing::Test, public testworld::SimWorld {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("talvor_ls_" + std::to_string(::getpid()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+  LaunchSite() : SimWorld("talvor_ls") {
+    write("Vessels/LSTEST/Rocket.cfg",
+          "; a launcher stand-in: its child-side point is a launcher's pad point\n"
+          "Size = 20\nMass = 20000\nAttach1 = P 0 0 -17.207  0 0 -1  1 0 0  pad\n");
     start();
-  }
-  void TearDown() override {
-    sim.reset();
-    fs::remove_all(dir);
-  }
-
-  void start() {
-    sim.reset();
-    host::SimOptions opt;
-    opt.dt = 0.02;
-    opt.outDir = dir.string();
-    opt.configDirs = {TALVOR_SOURCE_DIR "/config"};
-    opt.moduleDirs = {TALVOR_MODULE_DIR};
-    sim = std::make_unique<host::Simulation>(opt);
-    fs::create_directories(dir / "Vessels" / "LSTEST");
-    std::ofstream(dir / "Vessels" / "LSTEST" / "Rocket.cfg")
-        << "; a launcher stand-in: its child-side point is a launcher's pad point\n"
-           "Size = 20\nMass = 20000\nAttach1 = P 0 0 -17.207  0 0 -1  1 0 0  pad\n";
   }
 
   OBJHANDLE create(const std::string& name, const std::string& cls, const VESSELSTATUS2& vs) {
@@ -89,29 +49,14 @@ class LaunchSite : public ::testing::Test {
     oapiSetFocusObject(h);
     sim->pressKeys(keys);
   }
-  void run(double seconds) {
-    int n = (int)std::lround(seconds / sim->dt());
-    for (int i = 0; i < n; ++i) sim->step();
-  }
-
-  std::string save(const std::string& file = "saved.scn") {
-    std::string path = (dir / file).string(), err;
-    EXPECT_TRUE(sim->saveScenario(path, &err)) << err;
-    std::ifstream in(path);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
-  // A fresh world loaded from the given scenario text.
+  // A fresh world loaded from the given scenario text, or from a scenario file.
   void reload(const std::string& text) {
-    std::string path = (dir / "reload.scn").string();
-    std::ofstream(path) << text;
-    load(path);
+    start();
+    loadScenario(text);
   }
   void load(const std::string& path) {
     start();
-    host::InputError err;
-    ASSERT_TRUE(sim->loadScenario(path, &err)) << err.what();
+    loadScenarioFile(path);
   }
 
   // The value of the "ANIM_<i>" line in the block of the named vessel ("" if none).
@@ -177,9 +122,6 @@ class LaunchSite : public ::testing::Test {
     vs.status = 0;
     iface(h)->DefSetStateEx(&vs);
   }
-
-  fs::path dir;
-  std::unique_ptr<host::Simulation> sim;
 };
 
 }  // namespace lstest

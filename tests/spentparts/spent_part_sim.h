@@ -2,36 +2,16 @@
 // shipped class files, flown by the host.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
 #include <string>
 
 #include "engine.h"
-#include "hostsim.h"
+#include "support/sim_world.h"
 
 namespace spentparts_test {
 
-class SpentPartWorld {
+class SpentPartWorld : public testworld::SimWorld {
  public:
-  explicit SpentPartWorld(double dt = 0.05) {
-    char tmpl[] = "/tmp/spentparts_XXXXXX";
-    const char* made = mkdtemp(tmpl);
-    dir = made ? made : "/tmp";
-    host::SimOptions opt;
-    opt.dt = dt;
-    opt.outDir = dir;
-    opt.configDirs = {TALVOR_SOURCE_DIR "/config"};
-    opt.moduleDirs = {TALVOR_MODULE_DIR};
-    sim = std::make_unique<host::Simulation>(opt);
-  }
-  ~SpentPartWorld() {
-    sim.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
+  explicit SpentPartWorld(double dt = 0.05) : SimWorld("spentparts") { start(dt); }
 
   // Free flight on the equator at 90 degrees east (where global +z is local up)
   // with the given velocity relative to the air, in the vessel frame; the part's
@@ -64,9 +44,6 @@ class SpentPartWorld {
   }
 
   static bool exists(const std::string& name) { return oapiGetVesselByName(name.c_str()) != nullptr; }
-
-  std::string dir;
-  std::unique_ptr<host::Simulation> sim;
 };
 
 inline host::VesselImpl* impl(VESSEL* v) { return v->impl(); }

@@ -7,6 +7,7 @@
 
 using spentparts_test::impl;
 using spentparts_test::SpentPartWorld;
+using testworld::expectNear;
 
 namespace {
 
@@ -15,12 +16,6 @@ struct BurnCase {
   VECTOR3 thrust;                 // vessel frame, while everything burns [N]
   std::vector<double> burnTimes;  // per thruster, in creation order [s]
 };
-
-void expectNear(const VECTOR3& a, const VECTOR3& b, double tol, const std::string& what) {
-  EXPECT_NEAR(a.x, b.x, tol) << what;
-  EXPECT_NEAR(a.y, b.y, tol) << what;
-  EXPECT_NEAR(a.z, b.z, tol) << what;
-}
 
 }  // namespace
 
