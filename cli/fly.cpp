@@ -22,14 +22,6 @@ constexpr double kCoastAfterFiring = 30.0;  // s of quiet flight that end a run
 constexpr double kLongestRun = 4 * 3600.0;   // s, the bound of a run without --for
 constexpr double kStatusEvery = 10.0;        // s between status lines
 
-// The folder of the running program (build/bin for build/bin/talvor).
-fs::path programDir(const char* argv0) {
-  std::error_code ec;
-  fs::path p = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) p = fs::absolute(argv0, ec);
-  return p.parent_path();
-}
-
 std::string findScenario(const std::string& arg) {
   fs::path shipped = fs::path(TALVOR_SOURCE_DIR) / "scenarios";
   if (arg.empty()) return (shipped / "default.scn").string();
@@ -52,6 +44,15 @@ std::string newRunFolder() {
 
 }  // namespace
 
+std::string shippedConfigDir() { return (fs::path(TALVOR_SOURCE_DIR) / "config").string(); }
+
+std::string moduleDir(const char* argv0) {
+  std::error_code ec;
+  fs::path p = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) p = fs::absolute(argv0, ec);
+  return (p.parent_path().parent_path() / "modules").string();
+}
+
 int fly(const FlyOptions& o, const char* argv0) {
   std::vector<Action> actions;
   std::string msg;
@@ -64,8 +65,8 @@ int fly(const FlyOptions& o, const char* argv0) {
   host::SimOptions opt;
   opt.dt = o.dt;
   opt.outDir = o.outDir.empty() ? newRunFolder() : o.outDir;
-  opt.configDirs = {(fs::path(TALVOR_SOURCE_DIR) / "config").string()};
-  opt.moduleDirs = {(programDir(argv0).parent_path() / "modules").string()};
+  opt.configDirs = {shippedConfigDir()};
+  opt.moduleDirs = {moduleDir(argv0)};
 
   // The event log outlives the world: modules still write log lines while
   // they are unloaded at its end.

@@ -17,4 +17,9 @@ struct FlyOptions {
 // Exit code: 0 ok, 2 bad input.
 int fly(const FlyOptions& o, const char* argv0);
 
+// The shipped class files (config/ of the source tree), and the plug-ins:
+// modules/ beside the program's folder (build/modules for build/bin/talvor).
+std::string shippedConfigDir();
+std::string moduleDir(const char* argv0);
+
 }  // namespace talvor

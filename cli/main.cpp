@@ -1,6 +1,8 @@
-// talvor: fly a scenario headless from the command line.
+// talvor: fly a scenario headless from the command line, or measure what the
+// launchers carry.
 #include <CLI/CLI.hpp>
 
+#include "capability.h"
 #include "fly.h"
 
 int main(int argc, char** argv) {
@@ -20,11 +22,24 @@ int main(int argc, char** argv) {
       ->check(CLI::PositiveNumber);
   fly->add_option("--out", fo.outDir, "run folder (default: a new folder under runs/)");
   fly->add_flag("--quiet", fo.quiet, "print only the final summary");
+
+  talvor::CapabilityOptions co;
+  CLI::App* cap = app.add_subcommand("capability", "which payload masses each launcher puts into a target orbit");
+  cap->add_option("variants", co.variants, "the variants to fly, for example CH")->capture_default_str();
+  cap->add_option("--apogee", co.apogeeKm, "target apogee altitude [km]")->capture_default_str()->check(CLI::PositiveNumber);
+  cap->add_option("--perigee", co.perigeeKm, "target perigee altitude [km]")->capture_default_str()->check(CLI::PositiveNumber);
+  cap->add_option("--inc", co.incDeg, "target inclination [deg]")->capture_default_str()->check(CLI::Range(0.0, 180.0));
+  cap->add_option("--payloads", co.payloads, "payload masses FIRST:LAST:STEP [t]")->capture_default_str();
+  cap->add_option("--tolerance", co.toleranceKm, "allowed miss at apogee and perigee [km]")
+      ->capture_default_str()
+      ->check(CLI::PositiveNumber);
+  cap->add_option("--dt", co.dt, "step length in simulated seconds")->capture_default_str()->check(CLI::PositiveNumber);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     int rc = app.exit(e);
     return rc == 0 ? 0 : 2;
   }
+  if (cap->parsed()) return talvor::capability(co, argv[0]);
   return talvor::fly(fo, argv[0]);
 }

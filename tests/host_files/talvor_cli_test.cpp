@@ -91,3 +91,24 @@ TEST_F(TalvorCommand, TracesALaunchersOwnClockAndStage) {
   EXPECT_NE(csv.find("\n0.000,-120.000,Talvor-C,Talvor_C,0,"), std::string::npos) << csv.substr(0, 400);
   EXPECT_NE(csv.find("\n130.000,10.000,Talvor-C,Talvor_C,0,"), std::string::npos);
 }
+
+// The capability table: a row per launcher (two for one with boosters), a cell
+// per payload mass: "ok", the miss in km, or "-" without a cut-off.
+TEST_F(TalvorCommand, CapabilityTableShowsWhereEachLauncherGets) {
+  Outcome r = talvor("capability C --payloads 0:30:15");
+  ASSERT_EQ(r.code, 0) << r.out;
+  EXPECT_NE(r.out.find("payload [t]          0        15        30\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Talvor_C            ok        ok   +24/-24\n"), std::string::npos) << r.out;
+
+  r = talvor("capability h --payloads 45:45:5");
+  ASSERT_EQ(r.code, 0) << r.out;
+  EXPECT_NE(r.out.find("Talvor_H +B         ok\nTalvor_H -B          -\n"), std::string::npos) << r.out;
+
+  for (const char* bad : {"capability X", "capability --payloads 5:1:1", "capability --payloads 0:50",
+                          "capability --perigee 300", "capability --inc 200"}) {
+    SCOPED_TRACE(bad);
+    r = talvor(bad);
+    EXPECT_EQ(r.code, 2) << r.out;
+    EXPECT_EQ(r.out.find("Talvor_"), std::string::npos) << r.out;  // nothing flown
+  }
+}

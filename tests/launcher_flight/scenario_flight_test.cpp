@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "flight_run.h"
+#include "../../cli/flight_run.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 // engines on the target energy, and the launch report's orbit is the target:
 // 250 x 250 km within 10 km, inclined 51.6 degrees within 0.1 degree.
 // Each variant carries a payload it is built for (the guidance is a simple one
-// and cannot fly every mass; bench/capability prints which masses work).
+// and cannot fly every mass; `talvor capability` prints which masses work).
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "flight_run.h"
+#include "../../cli/flight_run.h"
 
 namespace {
 
@@ -17,7 +17,8 @@ void expectOrbit(char variant, double payloadKg, bool boosters) {
   s.variant = variant;
   s.payload = payloadKg;
   s.boosters = boosters;
-  const flight_run::Result r = flight_run::fly(s, flight_run::runDir(std::string(1, variant)));
+  const flight_run::Result r = flight_run::fly(s, flight_run::runDir(std::string(1, variant)),
+                                                    TALVOR_SOURCE_DIR "/config", TALVOR_MODULE_DIR);
   ASSERT_TRUE(r.error.empty()) << r.error;
   ASSERT_TRUE(r.cutoff) << "no cut-off after " << r.simTime << " s";
   EXPECT_NEAR(r.apogee(), 250000, 10000);

@@ -1,17 +1,16 @@
 // One launch of a real launcher plug-in from its pad to engine cut-off, in a
 // fresh host world of its own: the start scenario and the payload file are
 // written into a temporary run folder, the flight is stepped until the launch
-// report appears, and the report's achieved orbit is read back. Used by the
-// whole-flight tests and by the capability tool, so it carries no test macros.
+// report appears, and the report's achieved orbit is read back. Used by
+// `talvor capability` and by the whole-flight tests.
 #pragma once
 
 #include <unistd.h>
 
-#include <cstdio>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <memory>
 #include <sstream>
 #include <string>
 
@@ -65,6 +64,9 @@ inline std::map<std::string, double> readReport(const fs::path& p) {
   return out;
 }
 
+// The variants that can carry strap-on boosters.
+inline bool hasBoosters(char variant) { return variant == 'M' || variant == 'H'; }
+
 inline std::string scenarioText(const Spec& s, bool withPayload) {
   const std::string cls = std::string("Talvor_") + s.variant;
   std::ostringstream o;
@@ -72,7 +74,7 @@ inline std::string scenarioText(const Spec& s, bool withPayload) {
   o << "BEGIN_ENVIRONMENT\n  Date MJD 60000.5\nEND_ENVIRONMENT\n\nBEGIN_FOCUS\n  Ship L\nEND_FOCUS\n\n"
     << "BEGIN_SHIPS\nL:" << cls << "\n  STATUS Landed Earth\n  POS 15.09 36.67\n  HEADING 0\n"
     << "  FAIRINGON 1\n  STAGE 0\n";
-  if (s.boosters && (s.variant == 'M' || s.variant == 'H')) o << "  BOOSTERS\n";
+  if (s.boosters && hasBoosters(s.variant)) o << "  BOOSTERS\n";
   o << "  GLIMIT 4\n  GTVACC 6\n  TGT_APOGEE " << s.apogee << "\n  TGT_PERIGEE " << s.perigee
     << "\n  TGT_INC " << s.incDeg << "\n  MET " << s.met << "\n  LAUNCH_SITE 1\n";
   if (withPayload) o << "  PAYLOAD_FILE flight_payload.cfg\n";
@@ -80,8 +82,9 @@ inline std::string scenarioText(const Spec& s, bool withPayload) {
   return o.str();
 }
 
-// Flies one launch in its own folder under dir (removed afterwards).
-inline Result fly(const Spec& s, const fs::path& dir) {
+// Flies one launch in its own folder dir (removed afterwards), with the class
+// files of configDir and the plug-ins of moduleDir.
+inline Result fly(const Spec& s, const fs::path& dir, const std::string& configDir, const std::string& moduleDir) {
   Result r;
   fs::remove_all(dir);
   fs::create_directories(dir);
@@ -94,8 +97,8 @@ inline Result fly(const Spec& s, const fs::path& dir) {
     host::SimOptions opt;
     opt.dt = s.dt;
     opt.outDir = dir.string();
-    opt.configDirs = {TALVOR_SOURCE_DIR "/config"};
-    opt.moduleDirs = {TALVOR_MODULE_DIR};
+    opt.configDirs = {configDir};
+    opt.moduleDirs = {moduleDir};
     host::Simulation sim(opt);
     sim.setEventListener([&r](const host::Event& e) {
       if (e.kind == host::Event::Log && e.text == "Reset PEG") ++r.pegResets;

@@ -1,0 +1,127 @@
+// The capability command: one whole flight from the pad per variant and payload
+// mass (and, where a variant can carry boosters, with and without them), each in
+// a fresh world of its own; prints a table row per configuration, a cell per
+// mass as soon as it is flown.
+#include "capability.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "flight_run.h"
+#include "fly.h"
+
+namespace talvor {
+
+namespace {
+
+constexpr const char* kVariants = "MCHELSB";
+constexpr double kIncTolerance = 0.1;  // deg
+constexpr int kMostMasses = 100;
+
+// "first:last:step" in tonnes.
+bool parseMasses(const std::string& text, std::vector<double>* out, std::string* why) {
+  double first = 0, last = 0, step = 0;
+  char tail = 0;
+  if (std::sscanf(text.c_str(), "%lf:%lf:%lf%c", &first, &last, &step, &tail) != 3 || !std::isfinite(first) ||
+      !std::isfinite(last) || !std::isfinite(step)) {
+    *why = "--payloads \"" + text + "\": expected FIRST:LAST:STEP in tonnes, for example 0:50:5";
+    return false;
+  }
+  if (first < 0 || last < first || step <= 0 || (last - first) / step >= kMostMasses) {
+    *why = "--payloads \"" + text + "\": needs 0 <= FIRST <= LAST and a STEP > 0 giving at most " +
+           std::to_string(kMostMasses) + " masses";
+    return false;
+  }
+  for (int i = 0; first + i * step <= last + 1e-9; ++i) out->push_back(first + i * step);
+  return true;
+}
+
+// One table cell: "ok", the miss in km at apogee/perigee, the inclination miss
+// in degrees, or "-" when the engines were never cut off.
+std::string cell(const flight_run::Result& r, const flight_run::Spec& s, double toleranceKm) {
+  if (!r.cutoff) return "-";
+  const double da = (r.apogee() - s.apogee) / 1000, dp = (r.perigee() - s.perigee) / 1000;
+  // The launcher raises an inclination below the site's latitude to the lowest
+  // it can reach, and reports the one it flew to.
+  double target = r.value("Target Orbit Inclination [deg]");
+  if (!std::isfinite(target)) target = s.incDeg;
+  const double di = r.incDeg() - target;
+  char text[32];
+  if (std::fabs(da) > toleranceKm || std::fabs(dp) > toleranceKm)
+    std::snprintf(text, sizeof text, "%+.0f/%+.0f", da, dp);
+  else if (!(std::fabs(di) <= kIncTolerance))
+    std::snprintf(text, sizeof text, "i%+.1f", di);
+  else
+    std::snprintf(text, sizeof text, "ok");
+  return text;
+}
+
+}  // namespace
+
+int capability(const CapabilityOptions& o, const char* argv0) {
+  std::string variants, why;
+  for (char c : o.variants) {
+    const char v = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (std::string(kVariants).find(v) == std::string::npos) {
+      std::fprintf(stderr, "talvor capability: unknown variant '%c' (the variants are %s)\n", c, kVariants);
+      return 2;
+    }
+    if (variants.find(v) == std::string::npos) variants += v;
+  }
+  std::vector<double> masses;
+  if (!parseMasses(o.payloads, &masses, &why)) {
+    std::fprintf(stderr, "talvor capability: %s\n", why.c_str());
+    return 2;
+  }
+  if (o.perigeeKm > o.apogeeKm) {
+    std::fprintf(stderr, "talvor capability: the perigee (%g km) is above the apogee (%g km)\n", o.perigeeKm,
+                 o.apogeeKm);
+    return 2;
+  }
+
+  std::printf("Payloads to a %g x %g km orbit inclined %g deg: ok within %g km and %g deg, else the miss\n"
+              "in km (apogee/perigee) or deg (i), '-' where the engines were never cut off. +B / -B: with or\n"
+              "without the strap-on boosters. Step %g s.\n\n",
+              o.apogeeKm, o.perigeeKm, o.incDeg, o.toleranceKm, kIncTolerance, o.dt);
+  std::printf("payload [t] ");
+  for (double t : masses) std::printf("%10g", t);
+  std::printf("\n");
+
+  const std::string configDir = shippedConfigDir(), modules = moduleDir(argv0);
+  for (char v : std::string(kVariants)) {
+    if (variants.find(v) == std::string::npos) continue;
+    const std::vector<bool> boosterRows = flight_run::hasBoosters(v) ? std::vector<bool>{true, false}
+                                                                     : std::vector<bool>{false};
+    for (bool boosters : boosterRows) {
+      std::string name = std::string("Talvor_") + v;
+      if (flight_run::hasBoosters(v)) name += boosters ? " +B" : " -B";
+      std::printf("%-12s", name.c_str());
+      std::fflush(stdout);
+      for (double t : masses) {
+        flight_run::Spec s;
+        s.variant = v;
+        s.boosters = boosters;
+        s.payload = t * 1000;
+        s.apogee = o.apogeeKm * 1000;
+        s.perigee = o.perigeeKm * 1000;
+        s.incDeg = o.incDeg;
+        s.dt = o.dt;
+        const flight_run::Result r = flight_run::fly(s, flight_run::runDir("capability"), configDir, modules);
+        if (!r.error.empty()) {
+          std::printf("\n");
+          std::fprintf(stderr, "%s\n", r.error.c_str());
+          return 2;
+        }
+        std::printf("%10s", cell(r, s, o.toleranceKm).c_str());
+        std::fflush(stdout);
+      }
+      std::printf("\n");
+    }
+  }
+  return 0;
+}
+
+}  // namespace talvor
