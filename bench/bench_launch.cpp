@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 
+#include "../cli/calm_clock.h"
 #include "hostsim.h"
 
 namespace fs = std::filesystem;
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
   o.outDir = (dir / "run").string();
   o.configDirs = {(fs::path(TALVOR_SOURCE_DIR) / "config").string()};
   o.moduleDirs = {TALVOR_MODULE_DIR};
+  o.calendarTime = flight_run::kCalmClock;  // the nominal launch, without a drawn hold or failure
   host::Simulation sim(o);
   host::InputError err;
   if (!sim.loadScenario((dir / "launch.scn").string(), &err)) {

@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 
+#include "calm_clock.h"
 #include "hostsim.h"
 
 namespace flight_run {
@@ -99,6 +100,7 @@ inline Result fly(const Spec& s, const fs::path& dir, const std::string& configD
     opt.outDir = dir.string();
     opt.configDirs = {configDir};
     opt.moduleDirs = {moduleDir};
+    opt.calendarTime = kCalmClock;
     host::Simulation sim(opt);
     sim.setEventListener([&r](const host::Event& e) {
       if (e.kind == host::Event::Log && e.text == "Reset PEG") ++r.pegResets;

@@ -67,6 +67,7 @@ int fly(const FlyOptions& o, const char* argv0) {
   opt.outDir = o.outDir.empty() ? newRunFolder() : o.outDir;
   opt.configDirs = {shippedConfigDir()};
   opt.moduleDirs = {moduleDir(argv0)};
+  opt.calendarTime = o.clock;
 
   // The event log outlives the world: modules still write log lines while
   // they are unloaded at its end.

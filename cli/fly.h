@@ -1,6 +1,8 @@
 // The fly command: load a scenario, run it with a script of user actions, report.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace talvor {
@@ -12,6 +14,7 @@ struct FlyOptions {
   std::string script, save, trace, outDir;
   double traceStep = 1.0;
   bool quiet = false;
+  std::optional<int64_t> clock;  // calendar time the modules read; unset: the real time
 };
 
 // Exit code: 0 ok, 2 bad input.

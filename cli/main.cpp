@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
       ->check(CLI::PositiveNumber);
   fly->add_option("--out", fo.outDir, "run folder (default: a new folder under runs/)");
   fly->add_flag("--quiet", fo.quiet, "print only the final summary");
+  fly->add_option("--clock", fo.clock, "fix the calendar time the modules read, for repeatable random draws");
 
   talvor::CapabilityOptions co;
   CLI::App* cap = app.add_subcommand("capability", "which payload masses each launcher puts into a target orbit");

@@ -138,11 +138,12 @@ HFONT CreateFontA(int height, int width, int escapement, int orientation, int we
 // ---------------------------------------------------------------------------
 // C run-time names the modules use
 #include <strings.h>
-#include <ctime>
 #define _strnicmp strncasecmp
 #define _stricmp strcasecmp
 typedef int64_t __time64_t;
-inline __time64_t _time64(__time64_t* t) { return (__time64_t)time((time_t*)t); }
+// The calendar time in seconds: the real time, unless the run fixed it
+// (SimOptions::calendarTime), so that modules seeding random draws with it repeat.
+__time64_t _time64(__time64_t* t);
 
 // ---------------------------------------------------------------------------
 // Sound plug-in connection. Without the plug-in (or with a bad id or slot)

@@ -282,6 +282,7 @@ class VESSEL {
   // lights
   LightEmitter* AddPointLight(const VECTOR3& pos, double range, double att0, double att1, double att2,
                               COLOUR4 col_diff, COLOUR4 col_spec, COLOUR4 col_ambient) const;
+  void ClearLightEmitters() const;  // every emitter of the vessel goes; pointers to them are dead
   DWORD LightEmitterCount() const;
   LightEmitter* GetLightEmitter(DWORD i) const;
 

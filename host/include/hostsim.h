@@ -3,7 +3,9 @@
 // happened. Modules never include this header.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,7 @@ struct SimOptions {
   std::string outDir;          // run folder: log, files the modules write; config reads look here first
   std::vector<std::string> configDirs;  // shipped configuration folders, searched after outDir
   std::vector<std::string> moduleDirs;  // where the modules' shared libraries are
+  std::optional<int64_t> calendarTime;  // seconds the modules read as the calendar time; unset: the real time
 };
 
 class Simulation {

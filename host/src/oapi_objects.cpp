@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <ctime>
 
 #include "engine.h"
 
@@ -108,6 +109,12 @@ double oapiGetSimMJD() { return world().mjd(); }
 double oapiGetSysTime() {
   using namespace std::chrono;
   return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+__time64_t _time64(__time64_t* t) {
+  const std::optional<int64_t>& fixed = world().opt.calendarTime;
+  const __time64_t now = fixed ? *fixed : static_cast<__time64_t>(std::time(nullptr));
+  if (t) *t = now;
+  return now;
 }
 double oapiGetTimeAcceleration() { return 1.0; }
 void oapiSetTimeAcceleration(double) {}  // the headless run has a fixed step

@@ -16,6 +16,7 @@ LightEmitter* VESSEL::AddPointLight(const VECTOR3& pos, double range, double att
       std::make_unique<PointLight>(pos, range, att0, att1, att2, col_diff, col_spec, col_ambient));
   return vimpl_->lights.back().get();
 }
+void VESSEL::ClearLightEmitters() const { vimpl_->lights.clear(); }
 DWORD VESSEL::LightEmitterCount() const { return (DWORD)vimpl_->lights.size(); }
 LightEmitter* VESSEL::GetLightEmitter(DWORD i) const {
   return i < vimpl_->lights.size() ? vimpl_->lights[i].get() : nullptr;

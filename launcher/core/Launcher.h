@@ -57,6 +57,7 @@ class Launcher : public VESSEL3 {
   void dropBoosters();        // booster tank, engines and meshes off; both boosters released
   bool handOverToQms();       // crewed stack: the QMS vessel takes over; false when none is attached
   void forgetStackStreams();  // stream handles die with the stack's thrusters
+  void forgetThrusters();     // after ClearThrusterDefinitions: no thruster or stream handle is left
 
   // ---- effects and sound (effects.cpp)
   void registerContrailTextures();
@@ -82,17 +83,24 @@ class Launcher : public VESSEL3 {
   void bindLaunchSite();
   void loadCrewVehicles();
   void createInstructions();
-  void drawFailures();
   void armAutopilot();
   void autopilotStep(double simt, double simdt, double mjd);
-  void engineFailures(double simdt);
   void updateCountdownWindow();
   void updateAltSpeedWindow();
   void abortHold();
   void payloadPointHold();
   void interstageJettisonCheck();
   void rollRateControl(double simdt);
-  static void closeCountdownWindow();  // at module exit
+  void jettisonLes(bool abort);
+  void fireVles();
+  static void closeCountdownWindow();  // at module exit and flight termination
+  static void closeAltSpeedWindow();
+
+  // ---- failure model (flight/failures.cpp)
+  void drawFailures();                 // this flight's holds and failures, at scenario load
+  void countdownHolds(double simdt);   // a drawn hold or scrub while the countdown runs
+  void engineFailures(double simdt);   // first-stage failure and its alarm, upper-stage engine-out
+  void flightTermination();            // the launcher becomes a wreck
 
   // ---- countdown and keys (flight/countdown.cpp, flight/keys.cpp)
   void countdownMessages();            // propellant loading and the status line before T-45 s
@@ -219,6 +227,14 @@ class Launcher : public VESSEL3 {
   bool hasOrlena = false, hasVelastra = false, interstageOn = false;
   int lesOn = 0;  // 1 while the escape tower is carried
   int qmsType = 0;
+
+  // ---- failure draws: the chances of failures.cfg in tenths of a percent, and
+  // what was drawn for this flight (times in whole MET seconds)
+  static constexpr double kNoFailure = -1e8;
+  double countdownStop = 0, scrub = 0, s0Failure = 0, s1Failure = 0;
+  double holdDraw = 0, holdAt = 0, scrubDraw = 0, s0Draw = 0, s1Draw = 0;
+  double s0FailTime = kNoFailure, s1FailTime = kNoFailure;  // none until drawn
+  int failEngineIndex = 0;
 
   // ---- countdown, failures, guidance (reset by the state validation)
   bool cdSignalFlags[8] = {};

@@ -185,10 +185,7 @@ bool Launcher::handOverToQms() {
   if (stageMeshesLoaded) DelMesh(mshStage1);
   DetachChild(attPayload, 2);
   ClearThrusterDefinitions();
-  for (auto& th : thStage1) th = nullptr;
-  for (auto& th : thRcs) th = nullptr;
-  for (auto& th : thPadFlame) th = nullptr;
-  thVaporCone = thVentUpper = thVentLower = thGroundCloud = thBolts = thBolts2 = nullptr;
+  forgetThrusters();
   DelPropellantResource(phStage1);
   phStage1 = nullptr;
   oapiSetFocusObject(h);

@@ -27,15 +27,18 @@ static void createEngines(Launcher& v, const StageConfig& sc, PROPELLANT_HANDLE 
   }
 }
 
-// The stack's effect thrusters and engines are gone with the thruster
-// definitions; forget their handles so nothing drives a stale thruster.
-static void forgetStackThrusters(Launcher& v) {
-  for (auto& th : v.thStage1) th = nullptr;
-  for (auto& th : v.thPadFlame) th = nullptr;
-  for (auto& ps : v.psStage1Initial) ps = nullptr;
-  v.thVaporCone = v.thVentUpper = v.thVentLower = v.thGroundCloud = v.thBolts = v.thBolts2 = nullptr;
-  v.thBoosters[0] = v.thBoosters[1] = nullptr;
-  v.initialStreamsPresent = false;
+// Every thruster, flame and stream is gone with the thruster definitions;
+// forget their handles so nothing drives a stale thruster.
+void Launcher::forgetThrusters() {
+  for (auto& th : thStage1) th = nullptr;
+  for (auto& th : thMain2) th = nullptr;
+  for (auto& th : thRcs) th = nullptr;
+  for (auto& th : thPadFlame) th = nullptr;
+  for (auto& th : thBoosters) th = nullptr;
+  for (auto& th : thRollJet) th = nullptr;
+  for (auto& ps : psBoosterInitial) ps = nullptr;
+  thMain3 = thUllage = thVaporCone = thVentUpper = thVentLower = thGroundCloud = thBolts = thBolts2 = nullptr;
+  forgetStackStreams();
 }
 
 void Launcher::stage2KeepStackEngine() {
@@ -67,7 +70,7 @@ void Launcher::setStage2(bool fireUllage, double ullageMass) {
     stage2KeepStackEngine();
   } else {
     ClearThrusterDefinitions();
-    forgetStackThrusters(*this);
+    forgetThrusters();
   }
   createEngines(*this, s2, phStage2, thMain2);
   createRcs(s2, phStage2, thRcs);
@@ -96,9 +99,7 @@ void Launcher::setStage3() {
   DelPropellantResource(phStage2);
   phStage2 = nullptr;
   ClearThrusterDefinitions();
-  forgetStackThrusters(*this);
-  for (auto& th : thMain2) th = nullptr;
-  thUllage = nullptr;
+  forgetThrusters();
   THRUSTER_HANDLE main[1];
   createEngines(*this, s3, phStage3, main);
   thMain3 = main[0];

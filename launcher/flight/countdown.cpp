@@ -96,7 +96,7 @@ void Launcher::autopilotStep(double, double simdt, double) {
   if (met < -45) countdownMessages();
   orbitCapabilityCheck();
   accelerationLimit();
-  // Countdown holds and scrubs join here with the failure model.
+  if (met < 0) countdownHolds(simdt);
 
   // Signals to pad and tower, each once; a target that is not there is skipped.
   for (int i = 0; i < vd.nSignals; ++i) {

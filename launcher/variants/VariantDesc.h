@@ -194,6 +194,9 @@ struct VariantDesc {
   bool contrailWhileBoosters;     // contrail refresh gated by the boosters, not the stage
   bool firstStageRollControl;     // roll-rate controller ending the frame in stage 0
   bool logsFailureDraws;
+  bool logsTerminationSteps;      // a log line at each step of a first-stage failure and its termination
+  bool clearsVesselBeforeWreck;   // lights, meshes, thrusters, attachments and tanks go before the wreck
+  bool escapeOnTerminationKey;    // [Y] fires the escape tower first on a crewed flight
   bool boostersKeyAfterLevels;    // BOOSTERS saved after PRPLEVEL (and INTERSTAGE), else before
   bool instructionsOnlyInStage0;  // key instructions created at load only on the pad stage
   bool crewVisorsMessage;         // countdown asks the crew to lock their visors (with a capsule)
@@ -238,6 +241,8 @@ struct VariantDesc {
   double burnIspOverThrust[3];  // stage 0, 1, 2+: s per kg of the default tank
   double nominalBurn1, nominalBurn2;  // s
   int failS0Max, failS1Min, failS1Max;  // whole MET seconds
+  const char* crewFocusVessel;   // at flight termination a vessel of this name (the escaping crew)
+                                 // keeps the focus; nullptr: the wreck takes it
   double pitchOverPitchRate, pitchOverBankRate, ascentBankRate;  // rad/s limits
   GuidanceModel guidance;
 

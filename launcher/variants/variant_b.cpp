@@ -13,6 +13,7 @@ VariantDesc make() {
 
   d.stages = 2;
   crewWithEscapeTower(d);
+  d.escapeOnTerminationKey = true;
   d.closesCountdownWindowAtExit = true;
   d.playsLaunchSound = true;
   d.failureStepEarly = true;
@@ -66,6 +67,7 @@ VariantDesc make() {
   d.failS0Max = 174;
   d.failS1Min = 175;
   d.failS1Max = 418;
+  d.crewFocusVessel = "orlenaLRcap";
   d.pitchOverPitchRate = 5 * RAD;
   d.pitchOverBankRate = 5 * RAD;
   d.ascentBankRate = 8 * RAD;

@@ -17,6 +17,8 @@ VariantDesc make() {
   d.verboseModuleLog = true;
   d.closesCountdownWindowAtExit = false;
   d.playsLaunchSound = false;
+  d.logsTerminationSteps = true;
+  d.clearsVesselBeforeWreck = true;
 
   // stacked vehicle
   StageConfig& s = d.stack;

@@ -146,6 +146,7 @@ VariantDesc make() {
   d.failS0Max = 334;
   d.failS1Min = 335;
   d.failS1Max = 773;
+  d.crewFocusVessel = "orlenaLRcap";
   d.pitchOverPitchRate = 5 * RAD;
   d.pitchOverBankRate = 5 * RAD;
   d.ascentBankRate = 8 * RAD;

@@ -130,6 +130,7 @@ VariantDesc make() {
   d.failS0Max = 174;
   d.failS1Min = 175;
   d.failS1Max = 541;
+  d.crewFocusVessel = "Velastra";
   d.pitchOverPitchRate = 5 * RAD;
   d.pitchOverBankRate = 5 * RAD;
   d.ascentBankRate = 3 * RAD;

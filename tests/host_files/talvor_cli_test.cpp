@@ -84,7 +84,8 @@ TEST_F(TalvorCommand, FliesAShippedScenarioWithScriptTraceAndSave) {
 // lines show those, read from the launcher's saved state.
 TEST_F(TalvorCommand, TracesALaunchersOwnClockAndStage) {
   std::string trace = (dir / "c.csv").string();
-  Outcome r = talvor("fly talvor_C --for 130 --trace " + trace + " --out " + (dir / "run").string());
+  Outcome r = talvor("fly talvor_C --for 130 --clock " + std::to_string(flight_run::kCalmClock) + " --trace " + trace +
+                     " --out " + (dir / "run").string());
   ASSERT_EQ(r.code, 0) << r.out;
   EXPECT_NE(r.out.find("status   Talvor-C: MET -110 s, stage 0, altitude"), std::string::npos) << r.out;
   std::string csv = readFile(trace);
@@ -111,4 +112,14 @@ TEST_F(TalvorCommand, CapabilityTableShowsWhereEachLauncherGets) {
     EXPECT_EQ(r.code, 2) << r.out;
     EXPECT_EQ(r.out.find("Talvor_"), std::string::npos) << r.out;  // nothing flown
   }
+}
+
+// --clock fixes the calendar time the launchers seed their draws with: an
+// engine-out certain by the run folder's failure file comes in the same second
+// every time.
+TEST_F(TalvorCommand, FixedClockRepeatsTheLaunchersDraws) {
+  write("run/Talvor_E/failures.cfg", "S1_FAILURE = 100\n");
+  Outcome r = talvor("fly talvor_E --for 1 --quiet --clock 1700000073 --out " + (dir / "run").string());
+  ASSERT_EQ(r.code, 0) << r.out;
+  EXPECT_NE(readFile(dir / "run" / "host.log").find("s0fail-time -100000000 s1fail-time 272\n"), std::string::npos);
 }

@@ -30,6 +30,7 @@ Flight fly(const std::string& scenario, const fs::path& dir, char variant, doubl
   opt.outDir = dir.string();
   opt.configDirs = {TALVOR_SOURCE_DIR "/config"};
   opt.moduleDirs = {TALVOR_MODULE_DIR};
+  opt.calendarTime = flight_run::kCalmClock;
   host::Simulation sim(opt);
   host::InputError err;
   if (!sim.loadScenario(scenario, &err)) {

@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string>
 
+#include "../../cli/calm_clock.h"
 #include "engine.h"
 #include "hostsim.h"
 
@@ -107,13 +108,15 @@ class SimWorld {
   SimWorld& operator=(const SimWorld&) = delete;
 
   // A fresh simulation in place of the last one, over the shipped class files
-  // and plug-ins, writing into the run folder (where it also looks first for files).
-  host::Simulation& start(double dt = 0.02) {
+  // and plug-ins, writing into the run folder (where it also looks first for
+  // files), on a calendar clock at which launchers draw no hold or failure.
+  host::Simulation& start(double dt = 0.02, int64_t clock = flight_run::kCalmClock) {
     host::SimOptions opt;
     opt.dt = dt;
     opt.outDir = dir.string();
     opt.configDirs = {TALVOR_SOURCE_DIR "/config"};
     opt.moduleDirs = {TALVOR_MODULE_DIR};
+    opt.calendarTime = clock;
     return start(opt);
   }
   host::Simulation& start(const host::SimOptions& opt) {
