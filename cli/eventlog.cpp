@@ -20,6 +20,7 @@ const char* kindName(host::Event::Kind k) {
     case host::Event::Sound: return "sound";
     case host::Event::Annotation: return "note";
     case host::Event::Dialog: return "window";
+    case host::Event::Control: return "control";
     case host::Event::InputBox: return "input";
     case host::Event::Focus: return "focus";
   }
@@ -31,9 +32,31 @@ void printLine(double simt, int kind, const std::string& who, const std::string&
   std::printf("[%9.2f] %-8s %s%s\n", simt, kindName(host::Event::Kind(kind)), w.c_str(), text.c_str());
 }
 
+constexpr double kControlPeriod = 10;  // s between two lines of one control
+
 }  // namespace
 
+void EventLog::control(const host::Event& e) {
+  auto it = controls_.find(e.who);
+  if (it != controls_.end() && e.simt - it->second.at < kControlPeriod - 1e-9) {
+    it->second.pending = e.text;
+    it->second.pendingAt = e.simt;
+    it->second.hasPending = true;
+    return;
+  }
+  printLine(e.simt, host::Event::Control, e.who, e.text);
+  controls_[e.who] = Shown();
+  controls_[e.who].at = e.simt;
+}
+
 void EventLog::print(const host::Event& e) {
+  if (e.kind == host::Event::Control) return control(e);
+  // A closed or hidden window's controls show nothing more ("close \"Caption\"" names it).
+  if (e.kind == host::Event::Dialog && (e.text.rfind("close ", 0) == 0 || e.text.rfind("hide ", 0) == 0)) {
+    const std::string window = e.text.substr(e.text.find(' ') + 1) + " ";
+    for (auto it = controls_.begin(); it != controls_.end();)
+      it = it->first.rfind(window, 0) == 0 ? controls_.erase(it) : std::next(it);
+  }
   Key k{int(e.kind), e.who, e.text};
   auto it = runs_.find(k);
   // The same event in the very next frame continues a run of repeats.
@@ -51,6 +74,12 @@ void EventLog::print(const host::Event& e) {
 }
 
 void EventLog::endFrame(double simt) {
+  for (auto& [who, c] : controls_) {
+    if (!c.hasPending || simt - c.at < kControlPeriod - 1e-9) continue;
+    printLine(simt, host::Event::Control, who, c.pending);
+    c = Shown();
+    c.at = simt;
+  }
   for (auto it = runs_.begin(); it != runs_.end();) {
     if (simt - it->second.last > 1.5 * dt_ + 1e-9) {
       close(it->first, it->second);
@@ -64,6 +93,9 @@ void EventLog::endFrame(double simt) {
 void EventLog::flushAll() {
   for (auto& [k, r] : runs_) close(k, r);
   runs_.clear();
+  for (auto& [who, c] : controls_)
+    if (c.hasPending) printLine(c.pendingAt, host::Event::Control, who, c.pending);
+  controls_.clear();
 }
 
 void EventLog::close(const Key& k, const Run& r) {

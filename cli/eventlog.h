@@ -1,6 +1,8 @@
 // The event lines of the fly command. A cue that a module repeats every frame
 // (a countdown sound held for a second, the burn-out warning) is printed once,
-// and a single line closes the run of repeats when it stops.
+// and a single line closes the run of repeats when it stops. A window control
+// whose text keeps changing (a clock, an altitude) prints at most once every
+// 10 simulated seconds, showing its latest text.
 #pragma once
 
 #include <map>
@@ -25,9 +27,17 @@ class EventLog {
     double first = 0, last = 0;
     int repeats = 0;
   };
+  struct Shown {
+    double at = 0;        // when the control's text was last printed
+    std::string pending;  // a later text not printed yet
+    double pendingAt = 0;
+    bool hasPending = false;
+  };
   void close(const Key& k, const Run& r);
+  void control(const host::Event& e);
   double dt_;
   std::map<Key, Run> runs_;
+  std::map<std::string, Shown> controls_;  // by window and control
 };
 
 // After a run: the launch reports that modules appended in the run folder

@@ -15,10 +15,10 @@ namespace host {
 
 // Something a person watching the run would want to see, time-stamped.
 struct Event {
-  enum Kind { Log, Debug, VesselCreated, VesselDeleted, Sound, Annotation, Dialog, InputBox, Focus };
+  enum Kind { Log, Debug, VesselCreated, VesselDeleted, Sound, Annotation, Dialog, Control, InputBox, Focus };
   Kind kind;
   double simt;     // simulation time [s]
-  std::string who;  // vessel name where there is one
+  std::string who;  // vessel name where there is one; for a Control, the window caption and control id
   std::string text;
 };
 
@@ -36,6 +36,13 @@ struct SimOptions {
   std::vector<std::string> configDirs;  // shipped configuration folders, searched after outDir
   std::vector<std::string> moduleDirs;  // where the modules' shared libraries are
   std::optional<int64_t> calendarTime;  // seconds the modules read as the calendar time; unset: the real time
+  DWORD viewportWidth = 1280, viewportHeight = 800;  // pixels, as oapiGetViewportSize reports them
+};
+
+// One text call of a HUD drawing: where it went and what it said.
+struct HudText {
+  int x = 0, y = 0;
+  std::string text;
 };
 
 class Simulation {
@@ -72,8 +79,8 @@ class Simulation {
   const std::vector<Event>& events() const;
   void setEventListener(std::function<void(const Event&)> fn);
   std::string debugString() const;
-  // HUD lines the focus vessel drew in its last clbkDrawHUD (drawn on request).
-  std::vector<std::string> drawHud();
+  // The texts the focus vessel draws in its clbkDrawHUD, in order (drawn on request).
+  std::vector<HudText> drawHud();
 
   std::vector<OBJHANDLE> vessels() const;  // in creation order
   // The lines a vessel would write into a saved scenario right now (its block

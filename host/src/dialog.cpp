@@ -31,6 +31,16 @@ ControlRec* control(HWND h) {
   return d ? &d->controls[it->second.second] : nullptr;
 }
 
+// A control's new text. A change is an event; writing the same text again
+// (a window refreshed every frame) is not.
+void setText(ControlRec& c, const char* text) {
+  std::string t = text ? text : "";
+  if (c.text == t) return;
+  c.text = t;
+  const DialogRec* d = dialog(reinterpret_cast<HWND>(g_controls[reinterpret_cast<uintptr_t>(c.hwnd)].first));
+  recordEvent(Event::Control, "\"" + d->caption + "\" " + std::to_string(c.id), "\"" + t + "\"");
+}
+
 ControlRec* item(HWND hDlg, int id) {
   DialogRec* d = dialog(hDlg);
   if (!d) return nullptr;
@@ -159,7 +169,7 @@ HWND GetDlgItem(HWND hDlg, int id) {
 BOOL SetDlgItemTextA(HWND hDlg, int id, const char* text) {
   ControlRec* c = item(hDlg, id);
   if (!c) return FALSE;
-  c->text = text ? text : "";
+  setText(*c, text);
   return TRUE;
 }
 
@@ -173,9 +183,8 @@ UINT GetDlgItemTextA(HWND hDlg, int id, char* text, int maxlen) {
 }
 
 BOOL SetWindowTextA(HWND hWnd, const char* text) {
-  std::string t = text ? text : "";
-  if (DialogRec* d = dialog(hWnd)) return d->caption = t, TRUE;
-  if (ControlRec* c = control(hWnd)) return c->text = t, TRUE;
+  if (DialogRec* d = dialog(hWnd)) return d->caption = text ? text : "", TRUE;
+  if (ControlRec* c = control(hWnd)) return setText(*c, text), TRUE;
   return FALSE;
 }
 
@@ -206,7 +215,7 @@ BOOL IsWindowVisible(HWND hWnd) {
 LRESULT SendMessageA(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (ControlRec* c = control(hWnd)) {
     if (msg == WM_SETFONT) c->font = reinterpret_cast<HFONT>(wParam);
-    else if (msg == WM_SETTEXT) c->text = lParam ? reinterpret_cast<const char*>(lParam) : "";
+    else if (msg == WM_SETTEXT) setText(*c, reinterpret_cast<const char*>(lParam));
     else return 0;
     return msg == WM_SETTEXT ? TRUE : 0;
   }

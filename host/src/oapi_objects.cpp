@@ -130,8 +130,8 @@ double oapiCameraTargetDist() {
   return (f ? 4 * f->size : 50) * world().cameraScale;
 }
 void oapiGetViewportSize(DWORD* w, DWORD* h, DWORD* bpp) {
-  if (w) *w = 1280;
-  if (h) *h = 800;
+  if (w) *w = world().opt.viewportWidth;
+  if (h) *h = world().opt.viewportHeight;
   if (bpp) *bpp = 32;
 }
 

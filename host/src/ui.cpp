@@ -55,11 +55,11 @@ void answerBoxes() {
 
 class RecordingSketchpad : public oapi::Sketchpad {
  public:
-  std::vector<std::string> lines;
-  bool Text(int, int, const char* str, int len) override {
+  std::vector<HudText> lines;
+  bool Text(int x, int y, const char* str, int len) override {
     if (!str) return false;
     if (len < 0) len = (int)std::strlen(str);
-    lines.emplace_back(str, strnlen(str, (size_t)len));
+    lines.push_back(HudText{x, y, std::string(str, strnlen(str, (size_t)len))});
     return true;
   }
 };
@@ -129,7 +129,7 @@ void Simulation::queueInputAnswer(const std::string& text) {
   answerBoxes();
 }
 
-std::vector<std::string> Simulation::drawHud() {
+std::vector<HudText> Simulation::drawHud() {
   auto* v3 = dynamic_cast<VESSEL3*>(oapiGetFocusInterface());
   if (!v3) return {};
   RecordingSketchpad skp;

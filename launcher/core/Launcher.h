@@ -85,22 +85,30 @@ class Launcher : public VESSEL3 {
   void createInstructions();
   void armAutopilot();
   void autopilotStep(double simt, double simdt, double mjd);
-  void updateCountdownWindow();
-  void updateAltSpeedWindow();
   void abortHold();
   void payloadPointHold();
   void interstageJettisonCheck();
   void rollRateControl(double simdt);
   void jettisonLes(bool abort);
   void fireVles();
-  static void closeCountdownWindow();  // at module exit and flight termination
-  static void closeAltSpeedWindow();
 
   // ---- failure model (flight/failures.cpp)
   void drawFailures();                 // this flight's holds and failures, at scenario load
   void countdownHolds(double simdt);   // a drawn hold or scrub while the countdown runs
   void engineFailures(double simdt);   // first-stage failure and its alarm, upper-stage engine-out
   void flightTermination();            // the launcher becomes a wreck
+
+  // ---- the two windows (flight/windows.cpp)
+  void openCountdownWindow();          // [C]
+  void openAltSpeedWindow();           // [W]
+  void updateCountdownWindow();        // every frame while met < 10 s
+  void updateAltSpeedWindow();         // every frame
+  void showStatus(const char* text);   // the debug line and the countdown window's status field
+  static void closeCountdownWindow();  // at flight termination
+  static void closeAltSpeedWindow();
+  // The countdown window's handle as its opening found it (hDlgCountdown), for
+  // the variants that close it at module exit; null once the window is gone.
+  static HWND& countdownHandle();
 
   // ---- countdown and keys (flight/countdown.cpp, flight/keys.cpp)
   void countdownMessages();            // propellant loading and the status line before T-45 s

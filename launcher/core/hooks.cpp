@@ -7,17 +7,8 @@ namespace talvor {
 void Launcher::loadCrewVehicles() {}            // crew capsule and Velastra payloads
 void Launcher::jettisonLes(bool) {}             // crew capsule: escape-tower jettison and abort
 void Launcher::fireVles() {}                    // Velastra payload: its escape tower fires
-void Launcher::updateCountdownWindow() {}       // countdown window
-void Launcher::updateAltSpeedWindow() {}        // altitude-speed window
 void Launcher::abortHold() {}                   // crew capsule: abort hold and wreck below 10 m
 void Launcher::payloadPointHold() {}            // QMS payloads: payload-point hold, interstage load
 void Launcher::interstageJettisonCheck() {}     // QMS payloads: interstage jettison
-void Launcher::closeCountdownWindow() {}        // countdown window: closed at module exit and termination
-void Launcher::closeAltSpeedWindow() {}         // altitude-speed window: closed at flight termination
-
-// HUD: the base elements first, then the launcher's lines.
-bool Launcher::clbkDrawHUD(int mode, const HUDPAINTSPEC* hps, oapi::Sketchpad* skp) {
-  return VESSEL3::clbkDrawHUD(mode, hps, skp);
-}
 
 }  // namespace talvor

@@ -14,7 +14,7 @@ inline void moduleInit(const VariantDesc& vd, HINSTANCE hModule) {
 }
 
 inline void moduleExit(const VariantDesc& vd) {
-  if (vd.closesCountdownWindowAtExit) Launcher::closeCountdownWindow();
+  if (vd.closesCountdownWindowAtExit && Launcher::countdownHandle()) oapiCloseDialog(Launcher::countdownHandle());
   if (vd.verboseModuleLog) {
     oapiWriteLog("exit module");
     oapiWriteLog("before unregister");

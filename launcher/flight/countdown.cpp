@@ -2,7 +2,6 @@
 // on one step per frame runs the mission clock, the scripted countdown, the
 // signals to pad and tower, the flame-trench effects and the engine start, and
 // hands over to the guidance once the vehicle flies.
-#include <cstdio>
 #include <cstring>
 
 #include "core/Launcher.h"
@@ -50,8 +49,6 @@ const StatusText kVisors = {-90, -80, true, "Crew members close and lock their v
 
 bool inside(const StatusText& s, double t) { return (s.fromClosed ? t >= s.from : t > s.from) && t < s.to; }
 
-void setDebug(const char* text) { std::snprintf(oapiDebugString(), 256, "%s", text); }
-
 // Only vessels with the message callback (interface version 2) hear it.
 void signal(OBJHANDLE h, int code) {
   VESSEL* v = h ? oapiGetVesselInterface(h) : nullptr;
@@ -88,7 +85,7 @@ void Launcher::countdownMessages() {
   for (const StatusText& s : kStatus)
     if (inside(s, met)) text = s.text;
   if (vd.crewVisorsMessage && hasOrlena && inside(kVisors, met)) text = kVisors.text;
-  setDebug(text);
+  showStatus(text);
 }
 
 void Launcher::autopilotStep(double, double simdt, double) {

@@ -32,8 +32,6 @@ constexpr double kWreckCameraScale = 20;
 // chance of 0 still gives one draw in a thousand.
 bool succeeds(double draw, double chance) { return draw <= std::floor(chance); }
 
-void setDebug(const char* text) { std::snprintf(oapiDebugString(), 256, "%s", text); }
-
 // The cause follows from where the hold draw lies below the hold chance.
 const char* holdMessage(double draw, double countdownStop) {
   if (draw <= 0 || draw >= countdownStop) return "";
@@ -109,7 +107,7 @@ void Launcher::countdownHolds(double simdt) {
   holdShift -= simdt;
   if (holdElapsed > kHoldLimit) autopilot = 100;
   if (holdShift < 0) holdShift = 0;
-  setDebug(holdShift > kHoldMessageEnd ? holdMessage(holdDraw, countdownStop) : "");
+  showStatus(holdShift > kHoldMessageEnd ? holdMessage(holdDraw, countdownStop) : "");
 }
 
 void Launcher::engineFailures(double simdt) {

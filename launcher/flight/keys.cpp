@@ -111,6 +111,16 @@ int Launcher::clbkConsumeBufferedKey(DWORD, bool down, char* kstate) {
     mainFailAlarm = false;
     return 1;
   }
+
+  if (KEYDOWN(kstate, OAPI_KEY_C)) {
+    if (met >= 10) return 0;  // the countdown is long over
+    openCountdownWindow();
+    return 1;
+  }
+  if (KEYDOWN(kstate, OAPI_KEY_W)) {
+    openAltSpeedWindow();
+    return 1;
+  }
   return 0;
 }
 

@@ -109,6 +109,7 @@ struct BoosterSpec {
   double dryMass = 0;   // kg
   ReleaseSpec release[2];
   bool releaseAtMeshOffset = false;  // booster 2 at its mesh offset, booster 1 mirrored
+  const char* hudCutoffLabel = nullptr;  // HUD line of the boosters' remaining burn time ("BOOSTERS CUTOFF: ")
 };
 
 struct SiteSpec {
@@ -184,7 +185,9 @@ struct VariantDesc {
   bool keepsStackEngineAtStage2;  // stage 2 deletes only the stack's listed parts
   bool keepsDeviceMesh;           // clbkVisualCreated and the burnt first-stage texture
   bool verboseModuleLog;          // extra module and object log lines
-  bool closesCountdownWindowAtExit;
+  bool closesCountdownWindowAtExit;  // keeps the countdown window's handle to close it at module exit
+  bool separateWindowProcs;       // each window its own procedure, logging its close and destroy
+  bool hudPredictedMeco;          // HUD line of the predicted cut-off time while the upper stage flies
   bool playsLaunchSound;          // slot 6 at T-11 s
   bool failureStepEarly;          // engine-failure step before the staging checks
   bool autopilotStepEarly;        // autopilot step right after the booster step

@@ -15,6 +15,7 @@ VariantDesc make() {
   crewWithEscapeTower(d);
   d.escapeOnTerminationKey = true;
   d.closesCountdownWindowAtExit = true;
+  d.hudPredictedMeco = true;
   d.playsLaunchSound = true;
   d.failureStepEarly = true;
   d.abortHoldStep = true;

@@ -16,6 +16,7 @@ VariantDesc make() {
   d.hasDispenser = true;
   d.verboseModuleLog = true;
   d.closesCountdownWindowAtExit = false;
+  d.separateWindowProcs = true;
   d.playsLaunchSound = false;
   d.logsTerminationSteps = true;
   d.clearsVesselBeforeWreck = true;

@@ -62,6 +62,7 @@ VariantDesc make() {
   b.mesh[1] = {"talvor\\Rs1-bst_2", {6.3, 0, 0.535}};
   b.thrust = 9341063;
   b.isp = 2698.2317;
+  b.hudCutoffLabel = "SRB Cutoff in: ";
   b.enginePos = {0, 0, -20.49};
   b.flamePos[0] = {6.598, 0, -21.025};
   b.flamePos[1] = {-6.598, 0, -21.025};

@@ -18,6 +18,7 @@ VariantDesc make() {
   crewWithEscapeTower(d);
   d.keepsDeviceMesh = true;
   d.closesCountdownWindowAtExit = true;
+  d.hudPredictedMeco = true;
   d.playsLaunchSound = true;
   d.failureStepEarly = true;
   d.autopilotStepEarly = true;
@@ -124,6 +125,7 @@ VariantDesc make() {
   b.mesh[1] = {"talvor\\Ts1sm-bstII_2", {7.135, 0, -5.886}};
   b.thrust = 8127660;
   b.isp = 3050.15556;
+  b.hudCutoffLabel = "BOOSTERS CUTOFF: ";
   b.enginePos = {0, 0, -20.49};
   b.flamePos[0] = {8.1493, 0, -29.224};
   b.flamePos[1] = {-8.1493, 0, -29.224};

@@ -19,6 +19,7 @@ VariantDesc make() {
   d.abortOnSpace = true;  // with the Velastra only
   d.keepsStackEngineAtStage2 = true;
   d.closesCountdownWindowAtExit = true;
+  d.hudPredictedMeco = true;
   d.playsLaunchSound = true;
   d.failureStepEarly = true;
   d.abortHoldStep = true;

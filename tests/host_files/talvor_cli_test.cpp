@@ -123,3 +123,17 @@ TEST_F(TalvorCommand, FixedClockRepeatsTheLaunchersDraws) {
   ASSERT_EQ(r.code, 0) << r.out;
   EXPECT_NE(readFile(dir / "run" / "host.log").find("s0fail-time -100000000 s1fail-time 272\n"), std::string::npos);
 }
+
+// A window control whose text changes every frame prints about once every 10 s.
+TEST_F(TalvorCommand, WindowTextsPrintWithoutFlooding) {
+  std::string script = write("actions.txt", "1 key W\n");
+  Outcome r = talvor("fly rocket --for 30 --script " + script + " --out " + (dir / "run").string());
+  ASSERT_EQ(r.code, 0) << r.out;
+  EXPECT_NE(r.out.find("window   open \"Test Status\""), std::string::npos) << r.out;
+  size_t lines = 0;
+  for (size_t p = r.out.find("control  \"Test Status\" 1001: \"Counter "); p != std::string::npos;
+       p = r.out.find("control  \"Test Status\" 1001: \"Counter ", p + 1))
+    ++lines;
+  EXPECT_GE(lines, 3u);
+  EXPECT_LE(lines, 4u) << r.out;
+}

@@ -56,6 +56,11 @@ TEST_F(HeadlessUi, DialogFromTheModuleTemplateAndItsControls) {
   EXPECT_EQ(GetDlgItemText(hwnd, 1001, buf, 5), 4u);  // cut to the caller's buffer
   EXPECT_STREQ(buf, "Coun");
 
+  // A changed text is an event; the same text written again is not.
+  SetDlgItemText(hwnd, 1002, "Fuel: low");
+  SetDlgItemText(hwnd, 1002, "Fuel: low");
+  EXPECT_EQ(countEvents(sim, host::Event::Control, "\"Fuel: low\""), 1);
+
   sim.pressKeys({OAPI_KEY_W});  // opening it again keeps the one window
   EXPECT_EQ(countEvents(sim, host::Event::Dialog, "open"), 1);
   EXPECT_TRUE(ShowWindow(hwnd, SW_HIDE));
@@ -190,8 +195,8 @@ TEST_F(HeadlessUi, DebugLineLogAnnotationsAndHud) {
   oapiAnnotationSetText(n, (char*)"gone");  // a deleted note takes nothing
   EXPECT_TRUE(host::annotations().empty());
 
-  std::vector<std::string> hud = sim.drawHud();
+  std::vector<host::HudText> hud = sim.drawHud();
   ASSERT_EQ(hud.size(), 2u);
-  EXPECT_EQ(hud[0], "COUNTER 51");
-  EXPECT_EQ(hud[1].rfind("FUEL ", 0), 0u);
+  EXPECT_EQ(hud[0].text, "COUNTER 51");
+  EXPECT_EQ(hud[1].text.rfind("FUEL ", 0), 0u);
 }
