@@ -33,6 +33,13 @@ double Launcher::massOf(const MassTerms& t) const {
   return m;
 }
 
+double Launcher::frameShift() const {
+  double z = 0;
+  if (stage >= 1) z += vd.firstStage.shift;
+  if (stage >= 2 && vd.hasThirdStage) z += vd.secondStage.shift;
+  return z;
+}
+
 double Launcher::remainingBurnTime() const {
   const int i = stage < 2 ? stage : 2;
   return GetFuelMass() * vd.burnIspOverThrust[i];

@@ -36,6 +36,7 @@ class Launcher : public VESSEL3 {
   double remainingBurnTime() const;
   double payloadMass() const;                // primary + secondary + dispenser
   double massOf(const MassTerms& t) const;   // a mass formula with the current flags
+  double frameShift() const;                 // m the flying stage's frame origin sits above the stack's
   int maxStage() const { return vd.hasThirdStage ? 3 : 2; }
 
   // ---- scenario state (state.cpp)
@@ -75,22 +76,35 @@ class Launcher : public VESSEL3 {
 
   // ---- hooks filled by later flight operations (hooks.cpp until then)
   void readPayloadFile();
+  bool readPayloadItems();     // the payload file's items; false without a file
   void loadPayloadMeshes();
   void createFairingMeshes();
   void removePayloadMeshes();
   void releasePayload();
   void jettisonFairing();
   void bindLaunchSite();
-  void loadCrewVehicles();
+  void loadVelastra();
   void createInstructions();
   void armAutopilot();
   void autopilotStep(double simt, double simdt, double mjd);
-  void abortHold();
   void payloadPointHold();
   void interstageJettisonCheck();
   void rollRateControl(double simdt);
-  void jettisonLes(bool abort);
   void fireVles();
+  void hideQmsFairings();      // the crewed QMS vessel's own fairing halves
+  void jettisonQmsFairing();   // the fairing of a crewed QMS flight
+  void showQmsInterstage();    // the interstage after an abort
+
+  // ---- crewed flights (flight/crew.cpp)
+  void crewPayloadConfig();    // the crew configuration in place of a payload file
+  void loadCrewMeshes();       // escape tower and the abort's service-module meshes
+  void loadCrewVessel();       // creates or adopts the crew vessel on the payload point
+  void crewFairingStep();      // escape tower, then fairing, by the flying stage's propellant
+  void dropFairing();          // the fairing, by the QMS routine on a crewed QMS flight
+  bool abortKey();             // [SPACE]: ask, then fire
+  void jettisonLes(bool abort);
+  void abortHold();            // after an abort: engines off, the wreck near the ground
+  VESSEL* crewVessel() const;  // null when there is none
 
   // ---- failure model (flight/failures.cpp)
   void drawFailures();                 // this flight's holds and failures, at scenario load
@@ -234,6 +248,11 @@ class Launcher : public VESSEL3 {
   // ---- crew and payload families
   bool hasOrlena = false, hasVelastra = false, interstageOn = false;
   int lesOn = 0;  // 1 while the escape tower is carried
+  int abortState = 0;  // 0 none, 1 asked to confirm, 2 fired; not saved
+  MESHHANDLE hMeshLes = nullptr;
+  int mshLes = 0;
+  MESHHANDLE hMeshServiceModule[2] = {};
+  int mshServiceModule[2] = {};
   int qmsType = 0;
 
   // ---- failure draws: the chances of failures.cfg in tenths of a percent, and

@@ -31,14 +31,6 @@ FairingShape shapeOf(const Launcher& lv) {
   return lv.vd.fairing[lv.fairingType == 1 ? 1 : 0];
 }
 
-// How far the flying stage's frame origin sits above the stack's.
-double frameShift(const Launcher& lv) {
-  double z = 0;
-  if (lv.stage >= 1) z += lv.vd.firstStage.shift;
-  if (lv.stage >= 2 && lv.vd.hasThirdStage) z += lv.vd.secondStage.shift;
-  return z;
-}
-
 }  // namespace
 
 void Launcher::createFairingMeshes() {
@@ -69,7 +61,7 @@ void Launcher::jettisonFairing() {
     GetMeshOffset(mshFairing[0], p);  // already in the flying stage's frame
   } else {
     p = s.releasePos.v();
-    p.z -= frameShift(*this);
+    p.z -= frameShift();
   }
   DelMesh(mshFairing[0]);
   DelMesh(mshFairing[1]);
@@ -92,8 +84,10 @@ void Launcher::fairingJettisonCheck() {
   if (fairingOn != 1) return;
   // A capsule with an escape tower drops tower and fairing by the flying
   // stage's propellant instead.
-  if (vd.hasEscapeTower && hasOrlena) return;
-  if (GetAltitude() > kAutoJettisonAltitude) jettisonFairing();
+  if (vd.hasEscapeTower && hasOrlena)
+    crewFairingStep();
+  else if (GetAltitude() > kAutoJettisonAltitude)
+    jettisonFairing();
 }
 
 }  // namespace talvor

@@ -4,11 +4,13 @@
 
 namespace talvor {
 
-void Launcher::loadCrewVehicles() {}            // crew capsule and Velastra payloads
-void Launcher::jettisonLes(bool) {}             // crew capsule: escape-tower jettison and abort
+void Launcher::loadVelastra() {}                // Velastra payload: creates or adopts the Velastra
 void Launcher::fireVles() {}                    // Velastra payload: its escape tower fires
-void Launcher::abortHold() {}                   // crew capsule: abort hold and wreck below 10 m
 void Launcher::payloadPointHold() {}            // QMS payloads: payload-point hold, interstage load
 void Launcher::interstageJettisonCheck() {}     // QMS payloads: interstage jettison
+void Launcher::hideQmsFairings() {}             // QMS payloads: hides the QMS vessel's fairing halves
+                                                // ("hiding default QMS fairings")
+void Launcher::jettisonQmsFairing() {}          // QMS payloads: the fairing of a crewed QMS flight
+void Launcher::showQmsInterstage() {}           // QMS payloads: the interstage mesh shown after an abort
 
 }  // namespace talvor

@@ -16,7 +16,8 @@ void Launcher::clbkPostCreation() {
   }
   restoreStage();
   bindLaunchSite();
-  if (vd.hasCrewCapsule) loadCrewVehicles();
+  if (hasOrlena) loadCrewVessel();
+  if (hasVelastra) loadVelastra();
   // Only a payload mesh that was actually added may be hidden: index 0 would
   // otherwise be the first-stage mesh.
   if (plVisible == 0 && fairingOn == 1 && hMeshPayload) {

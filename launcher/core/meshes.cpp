@@ -20,6 +20,7 @@ void Launcher::loadVehicleMeshes() {
     oapiWriteLog(kLog[i]);
   }
   stageMeshesLoaded = true;
+  if (hasOrlena) loadCrewMeshes();
 }
 
 }  // namespace talvor

@@ -83,20 +83,15 @@ class PayloadReader {
 
 }  // namespace
 
-void Launcher::readPayloadFile() {
-  secMass = dpcsMass = 0;
-  secMeshOffset = secSpeed = _V(0, 0, 0);
-  adapterMeshName[0] = fairingCustomMesh[0] = secMeshName[0] = dpcsMeshName[0] = '\0';
-  // A crewed flight carries its fixed crew configuration instead of a file.
-  if (hasOrlena || hasVelastra) return;
-
+// The payload file's items; false when there is no file to read.
+bool Launcher::readPayloadItems() {
   FILEHANDLE f = payloadFile[0] ? oapiOpenFile(payloadFile, FILE_IN, CONFIG) : nullptr;
   if (!f) {
     if (payloadFile[0])
       logf("payload file \"%s\" cannot be opened: the launcher carries no payload", payloadFile);
     else
       oapiWriteLog("no PAYLOAD_FILE given: the launcher carries no payload");
-    return;
+    return false;
   }
   double thermal = 0;
   struct Item {
@@ -156,6 +151,20 @@ void Launcher::readPayloadFile() {
     fairingType = 0;
   }
   if (plVisible <= 0 || plVisible > 1) plVisible = 0;
+
+  return true;
+}
+
+void Launcher::readPayloadFile() {
+  secMass = dpcsMass = 0;
+  secMeshOffset = secSpeed = _V(0, 0, 0);
+  adapterMeshName[0] = fairingCustomMesh[0] = secMeshName[0] = dpcsMeshName[0] = '\0';
+  if (hasVelastra) return;  // the Velastra's own configuration
+  // A crewed flight carries its fixed crew configuration instead of a file.
+  if (hasOrlena)
+    crewPayloadConfig();
+  else if (!readPayloadItems())
+    return;
 
   hasAdapter = adapterMeshName[0] != '\0';
   hasDpcs = dpcsMeshName[0] != '\0';

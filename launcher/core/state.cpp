@@ -173,6 +173,9 @@ void Launcher::validateState() {
   if (launchSite < 1 || launchSite > 3) launchSite = 0;
   if (vd.hasQmsStage && qmsType != 0 && qmsType != 1) qmsType = 0;
   if (vd.hasEscapeTower && lesOn != 0 && lesOn != 1) lesOn = 0;
+  // The tower belongs to the crew: without one it would be phantom mass, and
+  // its commands would act on meshes that are not there.
+  if (!hasOrlena) lesOn = 0;
 
   // A requested launch date sets the countdown: negative before that date.
   if (scnLaunchMjd != 0) metInit = (oapiGetSimMJD() - scnLaunchMjd) * 86400;

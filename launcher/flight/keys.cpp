@@ -63,7 +63,11 @@ int Launcher::clbkConsumeBufferedKey(DWORD, bool down, char* kstate) {
 
   if (KEYDOWN(kstate, OAPI_KEY_F)) {
     if (fairingOn != 1) return 0;
-    jettisonFairing();
+    // On a crewed flight a first press drops the escape tower, a second the fairing.
+    if (lesOn == 1)
+      jettisonLes(false);
+    else
+      dropFairing();
     return 1;
   }
 
@@ -121,6 +125,7 @@ int Launcher::clbkConsumeBufferedKey(DWORD, bool down, char* kstate) {
     openAltSpeedWindow();
     return 1;
   }
+  if (KEYDOWN(kstate, OAPI_KEY_SPACE) && vd.abortOnSpace) return abortKey() ? 1 : 0;
   return 0;
 }
 

@@ -164,6 +164,23 @@ struct RollJetDisplay {
   FlameSpec flames[8];  // thruster 0 or 1
 };
 
+// A crewed flight (scenario key ORLENA): the crew vessel on the payload point,
+// the fixed payload configuration it flies with instead of a payload file, and
+// the escape tower with what an abort leaves in the capsule's place.
+struct CrewSpec {
+  const char* vessel = nullptr;       // crew vessel name; it is made of vesselClass
+  const char* vesselClass = nullptr;
+  const char* capsule = nullptr;      // escape capsule made at an abort (name = class); nullptr: none
+  MeshSpec adapter;                   // name nullptr: none
+  double fairingType = 0;             // 1 short, 2 custom
+  MeshSpec customFairing;             // halves "<name>_1" at pos and "<name>_2" mirrored
+  double weight = 0;                  // kg
+  MeshSpec tower;                     // escape tower as a mesh of this vehicle; name nullptr: none here
+  MeshSpec serviceModule[2];          // shown in the crew vessel's place after an abort
+  double towerMass = 0;               // kg leaving the empty mass with the tower
+  double towerFuel = 0, fairingFuel = 0;  // kg left in the flying stage when tower, then fairing, go
+};
+
 struct VariantDesc {
   // --- identity
   char letter;             // as shown in texts: "TALVOR-C"
@@ -279,6 +296,9 @@ struct VariantDesc {
   bool limitCutsCentreEngine;    // the first acceleration-limit hit without boosters removes an engine
   int centreEngine;              // index in the first-stage engine list
   RollJetDisplay rollJets;       // with firstStageRollControl
+
+  // --- crewed flights (hasCrewCapsule)
+  CrewSpec crew;
 
   // --- payload release of the two-stage vehicles
   bool payloadReleaseAtMesh;     // the payload leaves from its mesh's current offset (the stage frame

@@ -181,6 +181,16 @@ void crewWithEscapeTower(VariantDesc& d) {
   d.crewVisorsMessage = true;
 }
 
+void orlenaUnderOwnTower(VariantDesc& d, double adapterZ, double towerZ) {
+  CrewSpec& c = d.crew;
+  c.adapter = {"talvor\\OrlInterstage", {0, 0, adapterZ}};
+  c.fairingType = 2;
+  c.tower = {"talvor\\OrlLES", {0, 0, towerZ}};
+  c.towerMass = 7400;
+  c.towerFuel = d.stage2.tank - 500;
+  c.fairingFuel = d.stage2.tank - 1500;
+}
+
 void padTa(VariantDesc& d, double heading) {
   d.padName = "PadTa";
   d.padClass = "TALVOR\\PadTa";

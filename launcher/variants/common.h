@@ -53,6 +53,12 @@ void coreContrails(VariantDesc& d);
 // Crew capsule under an escape tower, boarded from the crew tower.
 void crewWithEscapeTower(VariantDesc& d);
 
+// The Orlena crew vehicle on the crew interstage, under an escape tower that
+// is this launcher's own mesh (heights in m): the custom fairing, the 7400 kg
+// tower, which goes once 500 kg of the second-stage tank are burnt, and the
+// fairing after 1500 kg. Needs the second-stage tank.
+void orlenaUnderOwnTower(VariantDesc& d, double adapterZ, double towerZ);
+
 // Launch pad Ta at its two sites; heading (rad) of the vehicle on the first site.
 void padTa(VariantDesc& d, double heading);
 

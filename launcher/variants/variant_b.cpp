@@ -85,6 +85,15 @@ VariantDesc make() {
   // contrail sets on the first-stage engines; manual separation
   coreContrails(d);
   d.fairingFirstWarning = true;
+
+  // crewed flights: Orlena-LR under the escape tower
+  orlenaUnderOwnTower(d, 36.615, 56.679);
+  d.crew.vessel = "Orlena-LR";
+  d.crew.vesselClass = "orlenaLR";
+  d.crew.capsule = "orlenaLRcap";
+  d.crew.customFairing = {"talvor\\OrlFairinglr", {1.6952, 0, 43.14}};
+  d.crew.weight = 41450;
+  d.crew.serviceModule[0] = {"orlena\\SM-LR", {0, 0, 42.6}};
   return d;
 }
 

@@ -91,6 +91,15 @@ VariantDesc make() {
   // contrail sets on the first-stage engines; manual separation
   coreContrails(d);
   d.fairingFirstWarning = true;
+
+  // crewed flights: Orlena-SR under the escape tower
+  orlenaUnderOwnTower(d, 26.964, 44.527);
+  d.crew.vessel = "Orlena-SR";
+  d.crew.vesselClass = "OrlenaSR";
+  d.crew.capsule = "orlenaSRcap";
+  d.crew.customFairing = {"talvor\\OrlFairingsr", {1.6951, 0, 32.238}};
+  d.crew.weight = 24850;
+  d.crew.serviceModule[0] = {"orlena\\SM-SR", {0, 0, 32.69}};
   return d;
 }
 

@@ -194,6 +194,20 @@ VariantDesc make() {
   d.pegCopiesT2 = true;
   d.limitCutsCentreEngine = true;
   d.centreEngine = 4;
+
+  // crewed flights: the crewed QMS spacecraft, its escape tower a mesh of that
+  // vessel (so none here) and its own propellant deciding tower and fairing
+  CrewSpec& c = d.crew;
+  c.vessel = "QMS5";
+  c.vesselClass = "QMS5";
+  c.capsule = "orlenaLRcap";
+  c.fairingType = 2;
+  c.customFairing = {"talvor\\OrlFairinglr", {1.6952, 0, 63.317}};
+  c.weight = 48850;
+  c.serviceModule[0] = {"orlena\\SM-LR", {0, 0, 47.159}};
+  c.serviceModule[1] = {"talvor\\QMS5manned", {0, 0, 36.159}};
+  c.towerFuel = 84930;    // of 86430 kg in the QMS tank
+  c.fairingFuel = 83430;
   return d;
 }
 

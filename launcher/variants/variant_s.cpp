@@ -168,6 +168,12 @@ VariantDesc make() {
     d.rollJets.flames[4 * k + 2] = {1, {0.5, 3.33, z}, {1, 0, 0}, 2, 0.1};
     d.rollJets.flames[4 * k + 3] = {1, {-0.5, -3.33, z}, {-1, 0, 0}, 2, 0.1};
   }
+
+  // crewed flights: Orlena-RV under the short fairing, no escape tower
+  d.crew.vessel = "Orlena-RV";
+  d.crew.vesselClass = "orlenaRV";
+  d.crew.fairingType = 1;
+  d.crew.weight = 12270;
   return d;
 }
 

@@ -41,17 +41,6 @@ class PayloadWorld : public ::testing::Test, public testworld::SimWorld {
   // Saves the world and loads the saved scenario in a fresh one.
   talvor::Launcher* reload() { return loadText(save()); }
 
-  // Name of the mesh in slot idx; "" for an empty or deleted slot.
-  static std::string meshName(const VESSEL* v, int idx) {
-    auto* t = static_cast<host::MeshTemplate*>(v->GetMeshTemplate((UINT)idx));
-    return t ? t->name : "";
-  }
-  static VECTOR3 meshOffset(const VESSEL* v, int idx) {
-    VECTOR3 o = _V(-999, -999, -999);
-    v->GetMeshOffset((UINT)idx, o);
-    return o;
-  }
-
   bool logHas(const std::string& text) const {
     std::ifstream in(sim->logPath());
     for (std::string l; std::getline(in, l);)

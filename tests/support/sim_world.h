@@ -71,6 +71,17 @@ inline VECTOR3 localVel(VESSEL* v, VESSEL* other) {
   return tmul(R, b - a);
 }
 
+// Name of the mesh in slot idx of v; "" for an empty or deleted slot.
+inline std::string meshName(const VESSEL* v, int idx) {
+  auto* t = static_cast<host::MeshTemplate*>(v->GetMeshTemplate((UINT)idx));
+  return t ? t->name : "";
+}
+inline VECTOR3 meshOffset(const VESSEL* v, int idx) {
+  VECTOR3 o = _V(-999, -999, -999);
+  v->GetMeshOffset((UINT)idx, o);
+  return o;
+}
+
 inline void expectNear(const VECTOR3& a, const VECTOR3& b, double tol, const std::string& what) {
   EXPECT_NEAR(a.x, b.x, tol) << what;
   EXPECT_NEAR(a.y, b.y, tol) << what;

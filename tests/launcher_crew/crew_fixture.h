@@ -1,0 +1,72 @@
+// Crewed launchers built from scenario lines: standing on the ground, or
+// climbing in the air, with the crew vessel the launcher makes for itself.
+#pragma once
+
+#include <string>
+
+#include "../../cli/flight_run.h"
+#include "../../launcher/core/Launcher.h"
+#include "support/sim_world.h"
+
+namespace crewtest {
+
+using talvor::Launcher;
+using testworld::meshName;
+using testworld::meshOffset;
+using testworld::vessel;
+
+constexpr const char* kTower = "TALVOR\\LES_1";
+constexpr const char* kCrewed = "  LES 1\n  ORLENA\n";
+
+class Crew : public ::testing::Test, public testworld::SimWorld {
+ protected:
+  Crew() : SimWorld("talvor_crew") {}
+
+  // Launcher "L" of the variant at the altitude, climbing at upSpeed, with
+  // its own lines after FAIRINGON 1 and the given STAGE.
+  Launcher* climbing(char variant, const std::string& lines, int stage = 0, double altitude = 3000,
+                     double upSpeed = 100) {
+    start();
+    const std::string block = "  FAIRINGON 1\n  STAGE " + std::to_string(stage) + "\n" + lines;
+    loadScenario(testworld::scenarioText(
+        "60000", testworld::climbingShip(std::string("Talvor_") + variant, altitude, upSpeed, block)));
+    return launcher();
+  }
+  // The crewed launch of L standing on its pad, autopilot armed, on this clock.
+  Launcher* onPad(int64_t clock = flight_run::kCalmClock) {
+    start(0.02, clock);
+    flight_run::Spec s;
+    s.variant = 'L';
+    std::string text = flight_run::scenarioText(s, false);
+    text.insert(text.find("  AP 1"), kCrewed);
+    loadScenario(text);
+    return launcher();
+  }
+  static Launcher* launcher() { return static_cast<Launcher*>(vessel("L")); }
+
+  void press(DWORD key) {
+    sim->pressKeys({key});
+    sim->step();
+  }
+
+  bool logged(const std::string& line) const {
+    for (const host::Event& e : sim->events())
+      if (e.kind == host::Event::Log && e.text == line) return true;
+    return false;
+  }
+
+  // How many vessels there are of that class.
+  int countOf(const std::string& cls) const {
+    int n = 0;
+    for (OBJHANDLE h : sim->vessels())
+      if (cls == oapiGetVesselInterface(h)->GetClassName()) ++n;
+    return n;
+  }
+
+  // The vessel hanging on the launcher's payload point; null when none.
+  static OBJHANDLE onPayloadPoint(const Launcher* l) {
+    return l->attPayload ? l->GetAttachmentStatus(l->attPayload) : nullptr;
+  }
+};
+
+}  // namespace crewtest
