@@ -44,6 +44,9 @@ class Launcher : public VESSEL3 {
 
   // ---- staging (staging.cpp)
   OBJHANDLE releasePart(const char* name, const char* cls, const VECTOR3& pos, const VECTOR3& vel);
+  // The same from another vessel: pos and vel in that carrier's frame.
+  static OBJHANDLE releaseFrom(const VESSEL& carrier, const char* name, const char* cls, const VECTOR3& pos,
+                               const VECTOR3& vel);
   void separationSequencer(double dt);
   void jettisonStage1();
   void jettisonStage2();
@@ -79,6 +82,7 @@ class Launcher : public VESSEL3 {
   bool readPayloadItems();     // the payload file's items; false without a file
   void loadPayloadMeshes();
   void createFairingMeshes();
+  FairingShape customFairingShape() const;  // the payload's own halves (FAIRING_TYPE 2)
   void removePayloadMeshes();
   void releasePayload();
   void jettisonFairing();
@@ -87,13 +91,17 @@ class Launcher : public VESSEL3 {
   void createInstructions();
   void armAutopilot();
   void autopilotStep(double simt, double simdt, double mjd);
-  void payloadPointHold();
-  void interstageJettisonCheck();
   void rollRateControl(double simdt);
   void fireVles();
-  void hideQmsFairings();      // the crewed QMS vessel's own fairing halves
-  void jettisonQmsFairing();   // the fairing of a crewed QMS flight
-  void showQmsInterstage();    // the interstage after an abort
+
+  // ---- QMS spacecraft (flight/qms.cpp)
+  void loadQmsMeshes();            // spacecraft and interstage meshes of this vehicle
+  void payloadPointHold();         // every frame: the carried QMS vessel's tank held empty, meshes hung once
+  void hangMeshesOnQms(VESSEL* qms);
+  void hideQmsFairings();          // the crewed QMS vessel's own fairing halves
+  void jettisonQmsFairing();       // the fairing of a crewed QMS flight, from the QMS vessel
+  void interstageJettisonCheck();  // stage 1: the interstage leaves once clear of the spent stage
+  void showQmsInterstage();        // the interstage after an abort
 
   // ---- crewed flights (flight/crew.cpp)
   void crewPayloadConfig();    // the crew configuration in place of a payload file
@@ -254,6 +262,9 @@ class Launcher : public VESSEL3 {
   MESHHANDLE hMeshServiceModule[2] = {};
   int mshServiceModule[2] = {};
   int qmsType = 0;
+  int mshQms = 0, mshInterstage = 0;                   // on this vehicle
+  bool qmsMeshesAdded = false;                         // hung on the attached QMS vessel; cleared at load
+  int mshQmsFairing[2] = {}, mshQmsInterstage = 0;     // on the QMS vessel (its tower: hMeshLes, mshLes)
 
   // ---- failure draws: the chances of failures.cfg in tenths of a percent, and
   // what was drawn for this flight (times in whole MET seconds)

@@ -8,30 +8,30 @@ namespace {
 
 constexpr double kAutoJettisonAltitude = 125000;  // m, above the dense atmosphere
 
-// The custom halves: the file's meshes, half 2 mirrored across the y-z plane.
-FairingShape customShape(const Launcher& lv) {
-  FairingShape s;
-  const VECTOR3& o = lv.fairingCustomOffset;
-  s.half[0] = {lv.fairingCustomMesh1, {o.x, o.y, o.z}};
-  s.half[1] = {lv.fairingCustomMesh2, {-o.x, o.y, o.z}};
-  s.releaseName[0] = "Tfairingcustom_1";
-  s.releaseName[1] = "Tfairingcustom_2";
-  s.releaseClass[0] = "TALVOR\\Tfairing3custom_1";
-  s.releaseClass[1] = "TALVOR\\Tfairing3custom_2";
-  s.releaseMesh[0] = lv.fairingCustomMesh1;
-  s.releaseMesh[1] = lv.fairingCustomMesh2;
-  s.releasePos = {o.x, o.y, o.z};
-  return s;
-}
-
 bool isCustom(const Launcher& lv) { return lv.fairingType == 2; }
 
 FairingShape shapeOf(const Launcher& lv) {
-  if (isCustom(lv)) return customShape(lv);
+  if (isCustom(lv)) return lv.customFairingShape();
   return lv.vd.fairing[lv.fairingType == 1 ? 1 : 0];
 }
 
 }  // namespace
+
+// The custom halves: the file's meshes, half 2 mirrored across the y-z plane.
+FairingShape Launcher::customFairingShape() const {
+  FairingShape s;
+  const VECTOR3& o = fairingCustomOffset;
+  s.half[0] = {fairingCustomMesh1, {o.x, o.y, o.z}};
+  s.half[1] = {fairingCustomMesh2, {-o.x, o.y, o.z}};
+  s.releaseName[0] = "Tfairingcustom_1";
+  s.releaseName[1] = "Tfairingcustom_2";
+  s.releaseClass[0] = "TALVOR\\Tfairing3custom_1";
+  s.releaseClass[1] = "TALVOR\\Tfairing3custom_2";
+  s.releaseMesh[0] = fairingCustomMesh1;
+  s.releaseMesh[1] = fairingCustomMesh2;
+  s.releasePos = {o.x, o.y, o.z};
+  return s;
+}
 
 void Launcher::createFairingMeshes() {
   static const char* const kLog[3][2] = {{"regular fairing1 mesh loaded", "regular fairing2 mesh loaded"},
@@ -45,6 +45,8 @@ void Launcher::createFairingMeshes() {
     // A custom fairing without mesh names keeps empty records, so the indices
     // stay the fairing's own when the halves are deleted.
     mshFairing[i] = (int)AddMesh(oapiLoadMeshGlobal(s.half[i].name), &ofs);
+    // A crewed QMS flight shows the halves it hangs on the QMS vessel instead.
+    if (vd.hasQmsStage && hasOrlena) SetMeshVisibilityMode(mshFairing[i], MESHVIS_NEVER);
     oapiWriteLog(kLog[type][i]);
   }
 }

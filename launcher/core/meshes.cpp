@@ -19,6 +19,7 @@ void Launcher::loadVehicleMeshes() {
     }
     oapiWriteLog(kLog[i]);
   }
+  if (vd.hasQmsStage) loadQmsMeshes();
   stageMeshesLoaded = true;
   if (hasOrlena) loadCrewMeshes();
 }

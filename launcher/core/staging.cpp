@@ -21,13 +21,18 @@ constexpr double kBoosterLightLevel = 0.8; // main level above which the booster
 }  // namespace
 
 OBJHANDLE Launcher::releasePart(const char* name, const char* cls, const VECTOR3& pos, const VECTOR3& vel) {
+  return releaseFrom(*this, name, cls, pos, vel);
+}
+
+OBJHANDLE Launcher::releaseFrom(const VESSEL& carrier, const char* name, const char* cls, const VECTOR3& pos,
+                                const VECTOR3& vel) {
   VESSELSTATUS2 vs;
   std::memset(&vs, 0, sizeof vs);
   vs.version = 2;
-  GetStatusEx(&vs);
-  Local2Rel(pos, vs.rpos);
+  carrier.GetStatusEx(&vs);
+  carrier.Local2Rel(pos, vs.rpos);
   VECTOR3 dv;
-  GlobalRot(vel, dv);
+  carrier.GlobalRot(vel, dv);
   vs.rvel += dv;
   return oapiCreateVesselEx(name, cls, &vs);
 }
@@ -182,6 +187,9 @@ bool Launcher::handOverToQms() {
   if (!qms) return false;
   PROPELLANT_HANDLE ph = qms->GetPropellantHandleByIndex(0);
   if (ph) qms->SetPropellantMass(ph, qms->GetPropellantMaxMass(ph));
+  // It flies the upper-stage burn: under the autopilot its engines light now,
+  // as a second stage of ours would after its ullage motors.
+  if (autopilot == 1) qms->SetThrusterGroupLevel(THGROUP_MAIN, 1);
   if (stageMeshesLoaded) DelMesh(mshStage1);
   DetachChild(attPayload, 2);
   ClearThrusterDefinitions();

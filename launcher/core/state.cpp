@@ -97,6 +97,7 @@ void Launcher::clbkLoadStateEx(FILEHANDLE scn, void* status) {
   noSound = lowRes = false;
   boostersOn = interstageOn = hasOrlena = hasVelastra = false;
   lesOn = 0;
+  qmsMeshesAdded = false;
   char* line;
   while (oapiReadScenario_nextline(scn, line))
     if (!parseKey(line)) ParseScenarioLineEx(line, status);

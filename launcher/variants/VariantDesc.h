@@ -181,6 +181,24 @@ struct CrewSpec {
   double towerFuel = 0, fairingFuel = 0;  // kg left in the flying stage when tower, then fairing, go
 };
 
+// The QMS spacecraft on top of the stack (hasQmsStage): a mesh of this vehicle
+// in one of two types (key QMS_TYPE) on an optional interstage (key
+// INTERSTAGE), or on crewed flights a vessel of its own (CrewSpec::vessel) that
+// carries the crew fairing halves, the interstage and the escape tower as meshes.
+struct QmsSpec {
+  MeshSpec spacecraft[2];            // by QMS_TYPE, on this vehicle
+  const char* spacecraftLog[2];      // log line after each spacecraft mesh
+  MeshSpec interstage;               // on this vehicle
+  int vesselFairing[2];              // mesh indices of the QMS vessel's own fairing halves
+  V3 fairingOnVessel;                // crew fairing half 1 on the QMS vessel; half 2 mirrored
+  V3 interstageOnVessel;
+  MeshSpec towerOnVessel;            // the escape tower on the QMS vessel
+  WORD towerVisibility;
+  ReleaseSpec interstageRelease;     // leaves the carrier at vel
+  double interstageMinDistance;      // m from the spent first stage before the interstage goes
+  double interstageMaxRate;          // rad/s the carrier may rotate at when it goes
+};
+
 struct VariantDesc {
   // --- identity
   char letter;             // as shown in texts: "TALVOR-C"
@@ -299,6 +317,9 @@ struct VariantDesc {
 
   // --- crewed flights (hasCrewCapsule)
   CrewSpec crew;
+
+  // --- QMS spacecraft (hasQmsStage)
+  QmsSpec qms;
 
   // --- payload release of the two-stage vehicles
   bool payloadReleaseAtMesh;     // the payload leaves from its mesh's current offset (the stage frame

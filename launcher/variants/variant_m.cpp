@@ -93,7 +93,7 @@ VariantDesc make() {
   s2.ullageFlames[2] = {-3.543, 2.367, -10};
   s2.ullageFlames[3] = {-3.543, -2.367, -10};
 
-  // meshes: the first stage here; the QMS stage and interstage come with their payload
+  // meshes: the first stage here; the QMS stage and interstage in d.qms below
   d.meshEmptyMass = {79880, false, 0, -550, 0};
   d.stageMesh[0] = {"talvor\\ts1blockII", {0, 0, 0}};
   for (FairingShape& f : d.fairing) {
@@ -208,6 +208,23 @@ VariantDesc make() {
   c.serviceModule[1] = {"talvor\\QMS5manned", {0, 0, 36.159}};
   c.towerFuel = 84930;    // of 86430 kg in the QMS tank
   c.fairingFuel = 83430;
+
+  // the QMS spacecraft: with solar panels (type 0) or without (type 1, 550 kg lighter)
+  QmsSpec& q = d.qms;
+  q.spacecraft[0] = {"talvor\\QMS5", {0, 0, 33.332}};
+  q.spacecraft[1] = {"talvor\\QMS5_sr", {0, 0, 33.332}};
+  q.spacecraftLog[0] = "regular QMS mesh loaded";
+  q.spacecraftLog[1] = "QMS without solar panel mesh loaded";
+  q.interstage = {"talvor\\QMSinterstage", {0, 0, 30.33}};
+  q.vesselFairing[0] = 2;
+  q.vesselFairing[1] = 3;
+  q.fairingOnVessel = {1.6952, 0, 11.894};
+  q.interstageOnVessel = {0, 0, -5.829};
+  q.towerOnVessel = {"talvor\\orlLES", {0, 0, 25.432}};
+  q.towerVisibility = MESHVIS_EXTERNAL | MESHVIS_COCKPIT | MESHVIS_VC | MESHVIS_EXTPASS;
+  q.interstageRelease = {"QMS_Interstage", "TALVOR\\QMS_Interstage", {}, {0, 0, -1}, 0};
+  q.interstageMinDistance = 1000;
+  q.interstageMaxRate = 0.01;
   return d;
 }
 

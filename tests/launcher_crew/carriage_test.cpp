@@ -85,11 +85,7 @@ TEST_F(Crew, CrewedStartScenarioCarriesTheCrewToOrbit) {
   ASSERT_NE(l, nullptr);
   for (int i = 0; i < 40000 && l->autopilot == 1; ++i) sim->step();
   ASSERT_EQ(l->autopilot, 100);  // cut off
-  ELEMENTS el;
-  ORBITPARAM prm;
-  l->GetElements(nullptr, el, &prm, 0, FRAME_EQU);
-  EXPECT_NEAR(prm.ApD - host::planet::kRadius, 250000, 10000);
-  EXPECT_NEAR(prm.PeD - host::planet::kRadius, 250000, 10000);
+  expectTargetOrbit(l);
   EXPECT_EQ(l->lesOn, 0);
   EXPECT_EQ(l->fairingOn, 0);
   ASSERT_NE(vessel("Orlena-SR"), nullptr);

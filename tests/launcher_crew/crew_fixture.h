@@ -63,6 +63,15 @@ class Crew : public ::testing::Test, public testworld::SimWorld {
     return n;
   }
 
+  // The vessel is in the start scenarios' 250 x 250 km orbit, within 10 km.
+  static void expectTargetOrbit(const VESSEL* v) {
+    ELEMENTS el;
+    ORBITPARAM prm;
+    v->GetElements(nullptr, el, &prm, 0, FRAME_EQU);
+    EXPECT_NEAR(prm.ApD - host::planet::kRadius, 250000, 10000);
+    EXPECT_NEAR(prm.PeD - host::planet::kRadius, 250000, 10000);
+  }
+
   // The vessel hanging on the launcher's payload point; null when none.
   static OBJHANDLE onPayloadPoint(const Launcher* l) {
     return l->attPayload ? l->GetAttachmentStatus(l->attPayload) : nullptr;
