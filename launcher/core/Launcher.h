@@ -87,14 +87,12 @@ class Launcher : public VESSEL3 {
   void releasePayload();
   void jettisonFairing();
   void bindLaunchSite();
-  void loadVelastra();
   void createInstructions();
   void armAutopilot();
   void autopilotStep(double simt, double simdt, double mjd);
   void rollRateControl(double simdt);
-  void fireVles();
 
-  // ---- QMS spacecraft (flight/qms.cpp)
+  // ---- QMS spacecraft (payloads/qms.cpp)
   void loadQmsMeshes();            // spacecraft and interstage meshes of this vehicle
   void payloadPointHold();         // every frame: the carried QMS vessel's tank held empty, meshes hung once
   void hangMeshesOnQms(VESSEL* qms);
@@ -103,16 +101,28 @@ class Launcher : public VESSEL3 {
   void interstageJettisonCheck();  // stage 1: the interstage leaves once clear of the spent stage
   void showQmsInterstage();        // the interstage after an abort
 
-  // ---- crewed flights (flight/crew.cpp)
-  void crewPayloadConfig();    // the crew configuration in place of a payload file
+  // ---- crewed flights (payloads/crew.cpp)
+  void crewPayloadConfig(const CrewSpec& c);  // a fixed configuration in place of a payload file
   void loadCrewMeshes();       // escape tower and the abort's service-module meshes
   void loadCrewVessel();       // creates or adopts the crew vessel on the payload point
+  // Creates c's vessel on the point at, or adopts the one a resumed scenario has
+  // attached already; true when it was made and attached now.
+  bool carryCrewVessel(const CrewSpec& c, ATTACHMENTHANDLE at);
   void crewFairingStep();      // escape tower, then fairing, by the flying stage's propellant
   void dropFairing();          // the fairing, by the QMS routine on a crewed QMS flight
   bool abortKey();             // [SPACE]: ask, then fire
   void jettisonLes(bool abort);
   void abortHold();            // after an abort: engines off, the wreck near the ground
   VESSEL* crewVessel() const;  // null when there is none
+  // The vessel's to-parent point of that identifier at its origin: the one its
+  // class or an earlier load gave it, else a new one.
+  static ATTACHMENTHANDLE parentPoint(VESSEL* v, const VECTOR3& dir, const VECTOR3& rot, const char* id);
+  // The state an escape tower fired from ofs on the carrier starts with.
+  static VESSELSTATUS2 towerStatus(const VESSEL& carrier, const VECTOR3& ofs);
+
+  // ---- the Velastra (payloads/velastra.cpp)
+  void loadVelastra();         // creates or adopts the Velastra on attVelastra
+  void fireVles();             // its escape tower pulls it away
 
   // ---- failure model (flight/failures.cpp)
   void drawFailures();                 // this flight's holds and failures, at scenario load

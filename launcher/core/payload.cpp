@@ -159,10 +159,12 @@ void Launcher::readPayloadFile() {
   secMass = dpcsMass = 0;
   secMeshOffset = secSpeed = _V(0, 0, 0);
   adapterMeshName[0] = fairingCustomMesh[0] = secMeshName[0] = dpcsMeshName[0] = '\0';
-  if (hasVelastra) return;  // the Velastra's own configuration
-  // A crewed flight carries its fixed crew configuration instead of a file.
+  // A crewed flight carries its fixed crew configuration instead of a file; the
+  // capsule's wins over the Velastra's when a scenario names both.
   if (hasOrlena)
-    crewPayloadConfig();
+    crewPayloadConfig(vd.crew);
+  else if (hasVelastra)
+    crewPayloadConfig(vd.velastra);
   else if (!readPayloadItems())
     return;
 

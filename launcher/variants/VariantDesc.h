@@ -318,6 +318,10 @@ struct VariantDesc {
   // --- crewed flights (hasCrewCapsule)
   CrewSpec crew;
 
+  // --- the Velastra (hasVelastraPayload): the spacecraft on attVelastra and the
+  // payload configuration it flies with; its escape tower rides as the adapter mesh
+  CrewSpec velastra;
+
   // --- QMS spacecraft (hasQmsStage)
   QmsSpec qms;
 

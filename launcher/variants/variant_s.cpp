@@ -174,6 +174,15 @@ VariantDesc make() {
   d.crew.vesselClass = "orlenaRV";
   d.crew.fairingType = 1;
   d.crew.weight = 12270;
+
+  // the Velastra under its own fairing; the VLES escape tower is the adapter mesh,
+  // and the weight is the whole Velastra stack's
+  d.velastra.vessel = "Velastra";
+  d.velastra.vesselClass = "spacecraft/spacecraft3";
+  d.velastra.adapter = {"talvor\\VLES", {0, 0, 25.876}};
+  d.velastra.fairingType = 2;
+  d.velastra.customFairing = {"talvor\\VFairing", {1.6882, 0, 30.293}};
+  d.velastra.weight = 17100;
   return d;
 }
 

@@ -18,10 +18,16 @@ constexpr double kWreckAltitude = 10;   // m; an aborted vehicle below this is d
 
 void copyText(char* out, size_t n, const char* text) { std::snprintf(out, n, "%s", text ? text : ""); }
 
-// The vessel's to-parent point of that identifier: the one its class or an
-// earlier load gave it, else a new one. Reusing it keeps a saved attachment,
-// which names the point by index, valid when the scenario is resumed.
-ATTACHMENTHANDLE parentPoint(VESSEL* v, const VECTOR3& dir, const VECTOR3& rot, const char* id) {
+VESSEL* vesselNamed(const char* name) {
+  OBJHANDLE h = name ? oapiGetVesselByName(name) : nullptr;
+  return h ? oapiGetVesselInterface(h) : nullptr;
+}
+
+}  // namespace
+
+// Reusing the point keeps a saved attachment, which names the point by index,
+// valid when the scenario is resumed.
+ATTACHMENTHANDLE Launcher::parentPoint(VESSEL* v, const VECTOR3& dir, const VECTOR3& rot, const char* id) {
   for (DWORD i = 0; i < v->AttachmentCount(true); ++i) {
     ATTACHMENTHANDLE a = v->GetAttachmentHandle(true, i);
     const char* aid = v->GetAttachmentId(a);
@@ -30,17 +36,22 @@ ATTACHMENTHANDLE parentPoint(VESSEL* v, const VECTOR3& dir, const VECTOR3& rot, 
   return v->CreateAttachment(true, _V(0, 0, 0), dir, rot, id, false);
 }
 
-ATTACHMENTHANDLE crewPoint(VESSEL* v) { return parentPoint(v, _V(0, 0, -1), _V(0, -1, 0), "talvor"); }
-
-}  // namespace
-
-VESSEL* Launcher::crewVessel() const {
-  OBJHANDLE h = vd.crew.vessel ? oapiGetVesselByName(vd.crew.vessel) : nullptr;
-  return h ? oapiGetVesselInterface(h) : nullptr;
+VESSELSTATUS2 Launcher::towerStatus(const VESSEL& carrier, const VECTOR3& ofs) {
+  VESSELSTATUS2 vs;
+  std::memset(&vs, 0, sizeof vs);
+  vs.version = 2;
+  carrier.GetStatusEx(&vs);
+  vs.status = 0;  // from the pad too, the tower flies off instead of standing beside it
+  VECTOR3 dv;
+  carrier.Local2Rel(ofs, vs.rpos);
+  carrier.GlobalRot(_V(0, 0, kTowerPushSpeed), dv);
+  vs.rvel += dv;
+  return vs;
 }
 
-void Launcher::crewPayloadConfig() {
-  const CrewSpec& c = vd.crew;
+VESSEL* Launcher::crewVessel() const { return vesselNamed(vd.crew.vessel); }
+
+void Launcher::crewPayloadConfig(const CrewSpec& c) {
   copyText(plMeshName, sizeof plMeshName, kNoMesh);
   plMeshOffset = _V(0, 0, 0);
   plName[0] = plModule[0] = '\0';
@@ -70,22 +81,27 @@ void Launcher::loadCrewMeshes() {
     if (c.serviceModule[i].name) hMeshServiceModule[i] = oapiLoadMeshGlobal(c.serviceModule[i].name);
 }
 
+bool Launcher::carryCrewVessel(const CrewSpec& c, ATTACHMENTHANDLE at) {
+  const VECTOR3 dir = _V(0, 0, -1), rot = _V(0, -1, 0);
+  if (VESSEL* v = vesselNamed(c.vessel)) {
+    // A resumed scenario attaches it again itself.
+    parentPoint(v, dir, rot, "talvor");
+    return false;
+  }
+  VESSELSTATUS2 vs;
+  std::memset(&vs, 0, sizeof vs);
+  vs.version = 2;
+  GetStatusEx(&vs);
+  oapiCreateVesselEx(c.vessel, c.vesselClass, &vs);
+  VESSEL* v = vesselNamed(c.vessel);
+  if (!v) return false;
+  AttachChild(v->GetHandle(), at, parentPoint(v, dir, rot, "talvor"));
+  return true;
+}
+
 void Launcher::loadCrewVessel() {
   oapiWriteLog("load orlena started");
-  if (VESSEL* crew = crewVessel()) {
-    // A resumed scenario attaches it again itself.
-    crewPoint(crew);
-  } else {
-    VESSELSTATUS2 vs;
-    std::memset(&vs, 0, sizeof vs);
-    vs.version = 2;
-    GetStatusEx(&vs);
-    oapiCreateVesselEx(vd.crew.vessel, vd.crew.vesselClass, &vs);
-    if ((crew = crewVessel())) {
-      AttachChild(crew->GetHandle(), attPayload, crewPoint(crew));
-      if (vd.hasQmsStage) hideQmsFairings();
-    }
-  }
+  if (carryCrewVessel(vd.crew, attPayload) && vd.hasQmsStage) hideQmsFairings();
   oapiWriteLog("Load Orlena Terminated");
 }
 
@@ -109,13 +125,18 @@ void Launcher::crewFairingStep() {
 }
 
 bool Launcher::abortKey() {
-  if (!hasOrlena || lesOn != 1) return false;
+  // The Velastra's tower can pull it away during the first-stage flight only.
+  const bool velastra = hasVelastra && stage == 0;
+  if (!velastra && !(hasOrlena && lesOn == 1)) return false;
   if (abortState == 0) {
     std::strcpy(oapiDebugString(), "Abort? [SPACE] TO CONFIRM");
     abortState = 1;
   } else if (abortState == 1) {
     abortState = 2;
-    jettisonLes(true);
+    if (velastra)
+      fireVles();
+    else
+      jettisonLes(true);
   } else {
     return false;
   }
@@ -130,16 +151,9 @@ void Launcher::jettisonLes(bool abort) {
   VESSEL* carrier = vd.hasQmsStage ? crewVessel() : this;
   if (!carrier) return;
 
-  VESSELSTATUS2 vs;
-  std::memset(&vs, 0, sizeof vs);
-  vs.version = 2;
-  carrier->GetStatusEx(&vs);
-  vs.status = 0;  // from the pad too, the tower flies off instead of standing beside it
-  VECTOR3 ofs = _V(0, 0, 0), dv;
+  VECTOR3 ofs = _V(0, 0, 0);
   if (hMeshLes) carrier->GetMeshOffset(mshLes, ofs);
-  carrier->Local2Rel(ofs, vs.rpos);
-  carrier->GlobalRot(_V(0, 0, kTowerPushSpeed), dv);
-  vs.rvel += dv;
+  VESSELSTATUS2 vs = towerStatus(*carrier, ofs);
   OBJHANDLE hTower = oapiCreateVesselEx(kTowerName, kTowerClass, &vs);
   if (hMeshLes) carrier->DelMesh(mshLes);
   hMeshLes = nullptr;
