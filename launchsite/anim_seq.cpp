@@ -132,17 +132,29 @@ void saveSequences(FILEHANDLE scn, const AnimSeq* seq, int n) {
   }
 }
 
+// The states a sequence can be in: closed, closing, opening, open; a cyclic
+// one is running or stopped.
+static bool validState(const AnimSeq& s, long state) {
+  if (s.toggle) return state == 0 || state == 1;
+  return state == -2 || state == -1 || state == 1 || state == 2;
+}
+
 // The fields are read one after the other rather than at fixed columns, so a
-// short or hand-edited line can never be read past its end.
+// short or hand-edited line can never be read past its end; each is read in
+// full, so that a number too large for its field is refused, not wrapped.
 bool loadSequenceLine(const VESSEL* v, AnimSeq* seq, int n, const char* line) {
   if (_strnicmp(line, "ANIM_", 5) != 0) return false;
   if (!std::isdigit((unsigned char)line[5])) return true;  // no index: not one of ours
   char* end = nullptr;
   long idx = std::strtol(line + 5, &end, 10);
   if (idx >= n) return true;
-  int state = 0;
-  double pos = 0.0;
-  if (std::sscanf(end, "%d %lf", &state, &pos) != 2 || !std::isfinite(pos)) {
+  const char* p = end;
+  const long state = std::strtol(p, &end, 10);
+  const bool haveState = end != p;
+  p = end;
+  const double pos = std::strtod(p, &end);
+  const bool havePos = end != p;
+  if (!haveState || !havePos || !validState(seq[idx], state) || !std::isfinite(pos)) {
     char msg[400];
     std::snprintf(msg, sizeof msg, "%s: scenario line ignored, expected \"ANIM_<i> <state> <position>\": %.300s",
                   v->GetName(), line);
@@ -150,7 +162,7 @@ bool loadSequenceLine(const VESSEL* v, AnimSeq* seq, int n, const char* line) {
     return true;
   }
   AnimSeq& s = seq[idx];
-  s.state = state;
+  s.state = static_cast<int>(state);
   s.pos = pos < 0.0 ? 0.0 : (pos > 1.0 ? 1.0 : pos);
   v->SetAnimation(s.anim, s.pos);
   return true;

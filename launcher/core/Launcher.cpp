@@ -40,9 +40,11 @@ double Launcher::frameShift() const {
   return z;
 }
 
-double Launcher::remainingBurnTime() const {
+double Launcher::remainingBurnTime() const { return burnTimeOf(GetFuelMass()); }
+
+double Launcher::burnTimeOf(double fuel) const {
   const int i = stage < 2 ? stage : 2;
-  return GetFuelMass() * vd.burnIspOverThrust[i];
+  return fuel * vd.burnIspOverThrust[i];
 }
 
 }  // namespace talvor

@@ -34,6 +34,7 @@ class Launcher : public VESSEL3 {
   void setStage3();
   void loadVehicleMeshes();
   double remainingBurnTime() const;
+  double burnTimeOf(double fuel) const;      // s the flying stage's engines burn that much propellant
   double payloadMass() const;                // primary + secondary + dispenser
   double massOf(const MassTerms& t) const;   // a mass formula with the current flags
   double frameShift() const;                 // m the flying stage's frame origin sits above the stack's
@@ -60,6 +61,8 @@ class Launcher : public VESSEL3 {
   bool manualJettison();
   void dropBoosters();        // booster tank, engines and meshes off; both boosters released
   bool handOverToQms();       // crewed stack: the QMS vessel takes over; false when none is attached
+  // Past the hand-over of a crewed QMS flight: the spacecraft flies the upper stage.
+  bool handedOver() const { return vd.hasQmsStage && hasOrlena && stage >= 1; }
   void forgetStackStreams();  // stream handles die with the stack's thrusters
   void forgetThrusters();     // after ClearThrusterDefinitions: no thruster or stream handle is left
 
@@ -75,7 +78,7 @@ class Launcher : public VESSEL3 {
   // ---- launch files (launchfiles.cpp)
   void writeLaunchTime();
   void readLaunchTime();
-  void writeLaunchReport();
+  void writeLaunchReport(const VESSEL& v);  // v: the vessel whose orbit was reached
 
   // ---- hooks filled by later flight operations (hooks.cpp until then)
   void readPayloadFile();

@@ -17,17 +17,19 @@ void Launcher::readLaunchTime() {
   launchfiles::readLaunchMjd(vd.folder, &launchMjdFile);
 }
 
-void Launcher::writeLaunchReport() {
+// The orbit, propellant and burn time are those of the vessel that reached the
+// orbit: on a crewed QMS flight the spacecraft, not the vehicle it left.
+void Launcher::writeLaunchReport(const VESSEL& v) {
   ELEMENTS el = {};
   ORBITPARAM prm = {};
-  GetElements(nullptr, el, &prm, 0, FRAME_EQU);
+  v.GetElements(nullptr, el, &prm, 0, FRAME_EQU);
   launchfiles::Report r;
   r.letter = vd.letter;
   r.launchMjd = launchMjd;
   r.cutoffMjd = oapiGetSimMJD();
   r.met = met;
-  r.burnTime = remainingBurnTime();
-  r.fuelMass = GetFuelMass();
+  r.fuelMass = v.GetFuelMass();
+  r.burnTime = burnTimeOf(r.fuelMass);
   r.tgtApogee = tgtApogee;
   r.curApogee = prm.ApD - earthRadius;
   r.tgtPerigee = tgtPerigee;

@@ -3,6 +3,7 @@
 // used, so the formats can be exercised on their own.
 #pragma once
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -26,7 +27,7 @@ inline std::string path(const char* folder, const char* name) { return std::stri
 inline void line(FILEHANDLE f, std::string text) { oapiWriteLine(f, text.data()); }
 inline void number(FILEHANDLE f, std::string label, double v) { oapiWriteItem_float(f, label.data(), v); }
 inline void text(FILEHANDLE f, std::string label, double v) {
-  char buf[64];
+  char buf[400];  // "%lf" of the largest double, whole
   std::snprintf(buf, sizeof buf, "%lf", v);
   oapiWriteItem_string(f, label.data(), buf);
 }
@@ -40,13 +41,14 @@ inline bool writeLaunchMjd(const char* folder, double mjd) {
   return true;
 }
 
-// Reads the lift-off date back; *mjd is untouched when there is none.
+// Reads the lift-off date back; *mjd is untouched when there is none (or it
+// is not a number).
 inline bool readLaunchMjd(const char* folder, double* mjd) {
   FILEHANDLE f = oapiOpenFile(path(folder, "launchtime.ini").c_str(), FILE_IN, CONFIG);
   if (!f) return false;
   char label[] = "Launch MJD";
   double v = 0;
-  const bool ok = oapiReadItem_float(f, label, v);
+  const bool ok = oapiReadItem_float(f, label, v) && std::isfinite(v);
   if (ok) *mjd = v;
   oapiCloseFile(f, FILE_IN);
   return ok;

@@ -5,8 +5,10 @@ namespace talvor {
 
 void Launcher::clbkPostCreation() {
   oapiWriteLog("POST CREATION STARTED");
+  // The bolt flash burns nothing, so its tank is always full; a reload in a
+  // later stage may have read another tank's level into its place.
+  if (phBolts) SetPropellantMass(phBolts, 1);
   if (stage == 0) {
-    SetPropellantMass(phBolts, 1);
     // The first-stage tank is filled during the countdown.
     if (met < -27000) SetPropellantMass(phStage1, 18);
     if (GetAltitude() <= 50 && !lowRes) {

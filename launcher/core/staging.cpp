@@ -244,6 +244,13 @@ bool Launcher::manualJettison() {
 }
 
 void Launcher::restoreStage() {
+  // The saved position and velocity are already those of the flying stage;
+  // the centre-of-gravity shifts of the rebuilt stages would move the vehicle
+  // along its axis at every reload, so its state is put back afterwards.
+  VESSELSTATUS2 saved = {};
+  saved.version = 2;
+  GetStatusEx(&saved);
+  saved.flag = 0;  // position, velocity and attitude only; the tanks stay as loaded
   if (stage >= 1) {
     setStage2(false, 0);
     resumedInFlight = stage < 3;
@@ -259,8 +266,10 @@ void Launcher::restoreStage() {
   // The rebuilt engines start dark, and with resumedInFlight nothing would light
   // them again: a flight saved under the autopilot in mid-burn would coast
   // after a reload. The autopilot burns every upper stage to cut-off, so its
-  // engines go back to full throttle (the acceleration limit takes over).
-  if (stage >= 1 && autopilot == 1 && GetFuelMass() >= kStage2MinFuel) {
+  // engines go back to full throttle (the acceleration limit takes over). A
+  // vehicle that has handed the flight over to its spacecraft stays dark: the
+  // spacecraft flies the upper stage.
+  if (stage >= 1 && autopilot == 1 && !handedOver() && GetFuelMass() >= kStage2MinFuel) {
     SetThrusterGroupLevel(THGROUP_MAIN, 1);
     stage2Ignited = true;
   }
@@ -270,6 +279,7 @@ void Launcher::restoreStage() {
     DelMesh(mshFairing[0]);
     DelMesh(mshFairing[1]);
   }
+  if (stage >= 1) DefSetStateEx(&saved);
 }
 
 }  // namespace talvor

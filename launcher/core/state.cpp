@@ -1,6 +1,9 @@
 // Scenario state: the launcher's own lines, how they are read back, and the
 // validation that turns whatever was read into a state the launcher can fly.
+#include <climits>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "core/Launcher.h"
@@ -16,6 +19,37 @@ bool keyIs(const char* line, const char* key, const char*& value) {
   value = line + n;
   return true;
 }
+
+// An integer value; one too large for an int saturates, so that the range
+// checks of the validation replace it instead of a wrapped-around value
+// slipping through.
+bool readInt(const char* text, int& out) {
+  char* end = nullptr;
+  const long v = std::strtol(text, &end, 10);
+  if (end == text) return false;
+  out = v < INT_MIN ? INT_MIN : v > INT_MAX ? INT_MAX : static_cast<int>(v);
+  return true;
+}
+
+// The level of tank `index` in the "index:level" pairs of a PRPLEVEL value;
+// `level` is left alone when the pairs do not name that tank.
+void levelOf(const char* pairs, int index, double& level) {
+  const char* p = pairs;
+  for (;;) {
+    char* end = nullptr;
+    const long i = std::strtol(p, &end, 10);
+    if (end == p || *end != ':') return;
+    p = end + 1;
+    const double v = std::strtod(p, &end);
+    if (end == p) return;
+    p = end;
+    if (i == index && std::isfinite(v)) level = v < 0 ? 0 : v > 1 ? 1 : v;
+  }
+}
+
+// Range checks are written as "not inside", so that a value that is not a
+// number (every comparison with NaN is false) gets the replacement as well.
+bool inside(double v, double lo, double hi) { return v >= lo && v <= hi; }
 
 void writeItem(FILEHANDLE scn, const char* key, const char* value) {
   char k[32], v[300];
@@ -43,11 +77,11 @@ bool Launcher::parseKey(const char* line) {
   double d;
   int i;
   if (keyIs(line, "STAGE", v)) {
-    if (std::sscanf(v, "%d", &i) == 1) stage = i;
+    if (readInt(v, i)) stage = i;
   } else if (keyIs(line, "FAIRINGON", v)) {
-    if (std::sscanf(v, "%d", &i) == 1) fairingOn = i;
+    if (readInt(v, i)) fairingOn = i;
   } else if (vd.hasEscapeTower && keyIs(line, "LES", v)) {
-    if (std::sscanf(v, "%d", &i) == 1) lesOn = i;
+    if (readInt(v, i)) lesOn = i;
   } else if (keyIs(line, "GTVACC", v)) {
     if (std::sscanf(v, "%lf", &d) == 1) gtVacc = d;
   } else if (keyIs(line, "GLIMIT", v)) {
@@ -63,9 +97,9 @@ bool Launcher::parseKey(const char* line) {
   } else if (keyIs(line, "LAUNCH_MJD", v)) {
     if (std::sscanf(v, "%lf", &d) == 1) scnLaunchMjd = d;
   } else if (keyIs(line, "AP", v)) {
-    if (std::sscanf(v, "%d", &i) == 1) autopilot = i;
+    if (readInt(v, i)) autopilot = i;
   } else if (keyIs(line, "LAUNCH_SITE", v)) {
-    if (std::sscanf(v, "%d", &i) == 1) launchSite = i;
+    if (readInt(v, i)) launchSite = i;
   } else if (keyIs(line, "PAYLOAD_FILE", v)) {
     payloadFile[0] = '\0';
     std::sscanf(v, "%255s", payloadFile);
@@ -74,15 +108,15 @@ bool Launcher::parseKey(const char* line) {
   } else if (keyIs(line, "LOWRES", v)) {
     lowRes = true;
   } else if (vd.hasDispenser && keyIs(line, "PLNUM", v)) {
-    if (std::sscanf(v, "%d", &i) == 1) plNum = i;
+    if (readInt(v, i)) plNum = i;
   } else if (vd.hasCrewCapsule && keyIs(line, "ORLENA", v)) {
     hasOrlena = true;
   } else if (vd.hasVelastraPayload && keyIs(line, "VELASTRA", v)) {
     hasVelastra = true;
   } else if (vd.hasQmsStage && keyIs(line, "INTERSTAGE", v)) {
-    if (std::sscanf(v, "%d", &i) == 1) interstageOn = i != 0;
+    if (readInt(v, i)) interstageOn = i != 0;
   } else if (vd.hasQmsStage && keyIs(line, "QMS_TYPE", v)) {
-    if (std::sscanf(v, "%d", &i) == 1) qmsType = i;
+    if (readInt(v, i)) qmsType = i;
   } else if (vd.hasBoosters && keyIs(line, "BOOSTERS", v)) {
     boostersOn = true;
   } else {
@@ -98,16 +132,26 @@ void Launcher::clbkLoadStateEx(FILEHANDLE scn, void* status) {
   boostersOn = interstageOn = hasOrlena = hasVelastra = false;
   lesOn = 0;
   qmsMeshesAdded = false;
+  // The host sets the levels of the tanks that exist while the block is read;
+  // the booster tank is made afterwards, so its saved level is kept for it.
+  const int boosterTank = vd.hasThirdStage ? 4 : 3;  // after the stage tanks and the bolt tank
+  double boosterLevel = -1;
   char* line;
-  while (oapiReadScenario_nextline(scn, line))
-    if (!parseKey(line)) ParseScenarioLineEx(line, status);
+  while (oapiReadScenario_nextline(scn, line)) {
+    if (parseKey(line)) continue;
+    if (vd.hasBoosters && _strnicmp(line, "PRPLEVEL", 8) == 0) levelOf(line + 8, boosterTank, boosterLevel);
+    ParseScenarioLineEx(line, status);
+  }
   validateState();
   registerContrailTextures();
   readPayloadFile();
   loadVehicleMeshes();
   createFairingMeshes();
   loadPayloadMeshes();
-  if (vd.hasBoosters && boostersOn) setupBoosters();
+  if (vd.hasBoosters && boostersOn) {
+    setupBoosters();
+    if (boosterLevel >= 0) SetPropellantMass(phBoosters, boosterLevel * GetPropellantMaxMass(phBoosters));
+  }
   if (!vd.instructionsOnlyInStage0 || stage == 0) createInstructions();
   drawFailures();
   if (autopilot == 1) armAutopilot();
@@ -164,12 +208,12 @@ void Launcher::clbkSaveState(FILEHANDLE scn) {
 void Launcher::validateState() {
   if (stage < 0 || stage > maxStage()) stage = 0;
   if (fairingOn != 0 && fairingOn != 1) fairingOn = 1;
-  if (gLimit < 1 || gLimit > 10) gLimit = 10;
-  if (gtVacc <= 0 || gtVacc > 20) gtVacc = 6;
-  if (metInit < -100000 || metInit > 15000) metInit = 10;
-  if (tgtApogee <= 0 || tgtApogee > 10000000) tgtApogee = 250000;
-  if (tgtPerigee <= 0 || tgtPerigee > 10000000) tgtPerigee = 250000;
-  if (tgtInc < -1000 || tgtInc > 1000) tgtInc = 0;
+  if (!inside(gLimit, 1, 10)) gLimit = 10;
+  if (!(gtVacc > 0 && gtVacc <= 20)) gtVacc = 6;
+  if (!inside(metInit, -100000, 15000)) metInit = 10;
+  if (!(tgtApogee > 0 && tgtApogee <= 10000000)) tgtApogee = 250000;
+  if (!(tgtPerigee > 0 && tgtPerigee <= 10000000)) tgtPerigee = 250000;
+  if (!inside(tgtInc, -1000, 1000)) tgtInc = 0;
   if (autopilot != 0 && autopilot != 1 && autopilot != 100) autopilot = 0;
   if (launchSite < 1 || launchSite > 3) launchSite = 0;
   if (vd.hasQmsStage && qmsType != 0 && qmsType != 1) qmsType = 0;
@@ -178,8 +222,16 @@ void Launcher::validateState() {
   // its commands would act on meshes that are not there.
   if (!hasOrlena) lesOn = 0;
 
-  // A requested launch date sets the countdown: negative before that date.
-  if (scnLaunchMjd != 0) metInit = (oapiGetSimMJD() - scnLaunchMjd) * 86400;
+  // A requested launch date sets the countdown: negative before that date. A
+  // date that is not a number, or so far off that the countdown would not be
+  // one, requests nothing.
+  if (scnLaunchMjd != 0) {
+    const double countdown = (oapiGetSimMJD() - scnLaunchMjd) * 86400;
+    if (std::isfinite(countdown))
+      metInit = countdown;
+    else
+      scnLaunchMjd = 0;
+  }
 
   if (vd.hasDispenser && (plNum < 1 || plNum > 3)) plNum = 0;
 

@@ -35,7 +35,7 @@ bool Launcher::cutoffCheck() {
   v->ActivateNavmode(NAVMODE_KILLROT);
   autopilot = 100;
   oapiDebugString()[0] = '\0';
-  writeLaunchReport();
+  writeLaunchReport(*v);
   return true;
 }
 

@@ -47,7 +47,19 @@ void Launcher::drawFailures() {
   double chance[4] = {};
   char keys[4][16] = {"COUNTDOWN_STOP", "SCRUB", "S0_FAILURE", "S1_FAILURE"};
   if (FILEHANDLE f = oapiOpenFile(launchfiles::path(vd.folder, "failures.cfg").c_str(), FILE_IN, CONFIG)) {
-    for (int i = 0; i < 4; ++i) oapiReadItem_float(f, keys[i], chance[i]);
+    for (int i = 0; i < 4; ++i) {
+      double v = 0;
+      char text[256];
+      if (oapiReadItem_float(f, keys[i], v) && std::isfinite(v)) {
+        chance[i] = v;
+      } else if (oapiReadItem_string(f, keys[i], text)) {
+        // Not a chance at all: read as missing, which leaves the smallest one.
+        char line[128];
+        std::snprintf(line, sizeof line, "%s\\failures.cfg: %s is not a number and is read as 0", vd.folder,
+                      keys[i]);
+        oapiWriteLog(line);
+      }
+    }
     oapiCloseFile(f, FILE_IN);
   }
   countdownStop = chance[0] * 10;

@@ -72,7 +72,7 @@ void Launcher::singleStageGuidance(VESSEL& v, bool spacecraft) {
   }
   const peg::Kinematics k = kinematicsOf(v, oapiGetSimStep());
   s.tau = ve / k.a0;
-  peg::singleStageCycle(s, k, {tgtApogee, tgtPerigee, earthRadius, mu, targetOrbitSpeed()}, ve);
+  if (!peg::singleStageCycle(s, k, {tgtApogee, tgtPerigee, earthRadius, mu, targetOrbitSpeed()}, ve)) return;
   if (spacecraft) {
     steerVesselToPitch(v, s.pitchCmd, kSpacecraftBankRate);
   } else if (thUllage && GetThrusterLevel(thUllage) >= kUllageFiring) {
@@ -94,8 +94,8 @@ void Launcher::multiStageGuidance() {
   // Three-stage vehicles plan the second stage's nominal burn while the first flies.
   const bool nominalT2 = vd.pegRefresh.enabled && stage == 0;
   if (nominalT2) s.T2 = s.T2nom;
-  peg::twoStageCycle(s, k, {tgtApogee, tgtPerigee, earthRadius, mu, targetOrbitSpeed()}, !nominalT2);
-  steerToPitch(s.pitchCmd);
+  if (peg::twoStageCycle(s, k, {tgtApogee, tgtPerigee, earthRadius, mu, targetOrbitSpeed()}, !nominalT2))
+    steerToPitch(s.pitchCmd);
   s.A = s.A1;
   s.B = s.B1;
   if (vd.pegCopiesT2) s.T = s.T2;

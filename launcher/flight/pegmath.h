@@ -112,10 +112,19 @@ inline double pitchOfShare(double x, double limit) {
   return std::fabs(x) < std::sin(limit) ? std::asin(x) : (x < 0 ? -limit : limit);
 }
 
+// A new pitch command from the radial thrust share x; false (and pitchCmd left
+// as it was) when x is not a number, which no saturation can make a pitch of.
+inline bool commandPitch(State& s, double x, double limit) {
+  if (std::isnan(x)) return false;
+  s.pitchCmd = pitchOfShare(x, limit);
+  return true;
+}
+
 // One single-stage cycle after the state update: time to go, target radius
 // and radial speed, the steering coefficients A, B and the pitch command.
-// s.tau must hold ve / a0 of this cycle.
-inline void singleStageCycle(State& s, const Kinematics& k, const Target& t, double ve) {
+// s.tau must hold ve / a0 of this cycle. False when this cycle gives no new
+// pitch command.
+inline bool singleStageCycle(State& s, const Kinematics& k, const Target& t, double ve) {
   const double ra = t.R + t.apogee, rp = t.R + t.perigee;
   const double e = (ra - rp) / (ra + rp);
   const double rbar = (k.r + s.rT) / 2;
@@ -134,15 +143,18 @@ inline void singleStageCycle(State& s, const Kinematics& k, const Target& t, dou
   s.A = (I.c1 * dvr - I.b1 * dr) / D;
   s.B = (I.b0 * dr - I.c0 * dvr) / D;
   const double x = s.A + s.B * k.dt + netGravity(t.mu, k.r, k.omega) / k.a0;
-  s.pitchCmd = pitchOfShare(x, 50 * kRad);
+  return commandPitch(s, x, 50 * kRad);
 }
 
 // One two-stage cycle after the model refresh: looks through the staging event
 // to the following stage. s.T1 must hold the current stage's burn time left and
 // s.T2 the following stage's nominal burn when it is not to be estimated.
-inline void twoStageCycle(State& s, const Kinematics& k, const Target& t, bool estimateT2) {
+// The target radius stays in s.rT for the next single-stage cycle. False when
+// this cycle gives no new pitch command.
+inline bool twoStageCycle(State& s, const Kinematics& k, const Target& t, bool estimateT2) {
   s.A1 += s.B1 * k.dt;
-  const double rT = insertionRadius(t.apogee, t.perigee, t.R);
+  s.rT = insertionRadius(t.apogee, t.perigee, t.R);
+  const double rT = s.rT;
   const double T1 = s.T1;
   const Integrals I1 = burnIntegrals(s.ve1, s.tau1, T1);
   const double vrS = k.vr + I1.b0 * s.A1 + I1.b1 * s.B1;
@@ -174,7 +186,7 @@ inline void twoStageCycle(State& s, const Kinematics& k, const Target& t, bool e
   s.A1 = (Q * K1 - J * K2) / D;
   s.B1 = (L * K2 - S * K1) / D;
   const double x = s.A1 + netGravity(t.mu, k.r, k.omega) / k.a0;
-  s.pitchCmd = pitchOfShare(x, 40 * kRad);
+  return commandPitch(s, x, 40 * kRad);
 }
 
 // The coefficients are in range (a non-finite value is not).

@@ -24,6 +24,18 @@ TEST_F(ScenarioState, KeysAreValidatedAsTheyLoad) {
       {"TGT_PERIGEE 10000001", "TGT_PERIGEE", "250000.000000"},
       {"FAIRINGON 5", "FAIRINGON", "1"},          {"STAGE 4", "STAGE", "0"},
       {"PLNUM 4", "PLNUM", "0"},                  {"PLNUM 2", "PLNUM", "2"},
+      // Not a number is out of every range; an integer too large for one is
+      // too (it must not wrap round into the range).
+      {"GLIMIT nan", "GLIMIT", "10.000000"},      {"GTVACC -nan", "GTVACC", "6.000000"},
+      {"MET nan", "MET", "10.000000"},            {"TGT_INC nan", "TGT_INC", "0.000000"},
+      {"TGT_APOGEE nan", "TGT_APOGEE", "250000.000000"},
+      {"TGT_PERIGEE NaN", "TGT_PERIGEE", "250000.000000"},
+      {"TGT_APOGEE inf", "TGT_APOGEE", "250000.000000"},
+      {"AP 4294967297", "AP", "0"},               {"STAGE 4294967297", "STAGE", "0"},
+      {"FAIRINGON 4294967296", "FAIRINGON", "1"}, {"PLNUM -4294967294", "PLNUM", "0"},
+      // A launch date that is not one leaves the clock alone.
+      {"MET -50\n  LAUNCH_MJD nan", "MET", "-50.000000"},
+      {"MET -50\n  LAUNCH_MJD 1e308", "MET", "-50.000000"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -119,6 +131,41 @@ TEST_F(ScenarioState, FairingMassEntersTheStack) {
   EXPECT_DOUBLE_EQ(lc->GetEmptyMass(), 70447);
   lc = loadVariant("C", "  FAIRINGON 0\n");
   EXPECT_DOUBLE_EQ(lc->GetEmptyMass(), 66947);
+}
+
+// Saving, loading and saving again with no step in between changes nothing:
+// not the place, the speed or the attitude (the stage set-up moves the frame
+// origin, not the vehicle), nor a tank level (the boosters' included, whose
+// tank is made after the block is read), in any stage of any variant.
+TEST_F(ScenarioState, SaveLoadSaveChangesNothing) {
+  struct Case {
+    const char* variant;
+    int stage;
+    const char* lines;
+  };
+  const Case cases[] = {
+      {"C", 0, ""},   {"C", 1, "  PRPLEVEL 1:0.5 2:1\n"}, {"C", 2, "  PRPLEVEL 2:0.5\n"}, {"C", 3, "  PRPLEVEL 2:0.5\n"},
+      {"H", 0, "  BOOSTERS\n  PRPLEVEL 0:0.5 4:0.25\n"}, {"H", 1, "  PRPLEVEL 1:0.5 2:1\n"}, {"H", 2, "  PRPLEVEL 2:0.5\n"},
+      {"E", 1, "  PRPLEVEL 1:0.5 2:1\n"}, {"E", 2, "  PRPLEVEL 2:0.5\n"},
+      {"M", 0, "  BOOSTERS\n  INTERSTAGE 1\n  PRPLEVEL 3:0.25\n"}, {"M", 1, "  PRPLEVEL 1:0.5\n  INTERSTAGE 1\n"},
+      {"M", 2, "  PRPLEVEL 1:0.5\n"},
+      {"L", 1, "  PRPLEVEL 1:0.5\n"}, {"S", 1, "  PRPLEVEL 1:0.5\n"}, {"S", 2, "  PRPLEVEL 1:0.5\n"},
+      {"B", 0, ""},   {"B", 1, "  PRPLEVEL 1:0.5\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.variant) + " stage " + std::to_string(c.stage));
+    const std::string lines = "  FAIRINGON 0\n  STAGE " + std::to_string(c.stage) + "\n" + c.lines + "  MET 300\n";
+    ASSERT_NE(load(testworld::scenarioText("60000.5", testworld::climbingShip(std::string("Talvor_") + c.variant,
+                                                                               120000, 300, lines))),
+              nullptr);
+    const std::string first = save();
+    std::string again = first;
+    for (int cycle = 0; cycle < 3; ++cycle) {
+      ASSERT_NE(load(again), nullptr);
+      again = save();
+      EXPECT_EQ(block(again), block(first)) << "cycle " << cycle + 1;
+    }
+  }
 }
 
 // A saved flight reloads in the same stage, with the same masses, levels and lines.

@@ -22,6 +22,22 @@ TEST_F(Failures, CalmClockDrawsNoHoldAndNoFailureInAnyVariant) {
   }
 }
 
+// A chance that is not a number is read as a missing one (with a log line
+// naming the file and item); infinity must not make a certain failure.
+TEST_F(Failures, ChanceThatIsNotANumberIsReadAsMissing) {
+  for (const char* value : {"inf", "nan", "-inf"}) {
+    SCOPED_TRACE(value);
+    Launcher* lc = launch('C', std::string("COUNTDOWN_STOP = ") + value + "\nS0_FAILURE = " + value + "\n",
+                          flight_run::kCalmClock, -600);
+    ASSERT_NE(lc, nullptr);
+    EXPECT_EQ(lc->countdownStop, 0);
+    EXPECT_EQ(lc->s0Failure, 0);
+    EXPECT_EQ(lc->holdTime, 0);
+    EXPECT_EQ(lc->s0FailTime, Launcher::kNoFailure);
+    EXPECT_TRUE(logged("Talvor_C\\failures.cfg: S0_FAILURE is not a number and is read as 0"));
+  }
+}
+
 // A launcher the host makes without scenario lines has drawn nothing: armed on
 // the ground at MET 0 it must not take that for a failure in second 0.
 TEST_F(Failures, LauncherMadeWithoutScenarioNeverFails) {

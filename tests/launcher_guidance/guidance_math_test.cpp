@@ -133,4 +133,35 @@ TEST(GuidanceMath, SingleStageGuidanceFliesIntoTheTargetOrbit) {
   EXPECT_GT(m, 12000) << "the burn should not need the whole stage";
 }
 
+// A radial share that is not a number gives no pitch command that frame: the
+// saturation must not turn it into a full pitch-up. Both forms.
+TEST(GuidanceMath, NoPitchCommandFromAShareThatIsNotANumber) {
+  const Target tgt = {250000, 250000, kR, kMu, targetOrbitSpeed(250000, 250000, kR, kMu)};
+  const double nan = std::nan("");
+  const double r = kR + 150000, vt = 5200;
+  const Kinematics k = {r, 400, r * vt, vt / r, nan, 0.02};  // no acceleration reading
+  State s;
+  s.rT = kR;
+  s.tau = 300;
+  s.pitchCmd = 0.2;
+  EXPECT_FALSE(singleStageCycle(s, k, tgt, 4530));
+  EXPECT_EQ(s.pitchCmd, 0.2);
+  s.ve1 = 3044, s.ve2 = 4530, s.tau1 = 400, s.tau2 = 900, s.aBo = 40, s.a2 = 10, s.T1 = 60;
+  EXPECT_FALSE(twoStageCycle(s, k, tgt, true));
+  EXPECT_EQ(s.pitchCmd, 0.2);
+}
+
+// The two-stage form leaves its target radius for the next single-stage cycle,
+// whose mean radius starts from the previous cycle's.
+TEST(GuidanceMath, TwoStageCycleKeepsTheTargetRadius) {
+  const Target tgt = {300000, 200000, kR, kMu, targetOrbitSpeed(300000, 200000, kR, kMu)};
+  const double r = kR + 150000, vt = 5200;
+  const Kinematics k = {r, 400, r * vt, vt / r, 12, 0.02};
+  State s;
+  s.rT = kR;  // as initialised
+  s.ve1 = 3044, s.ve2 = 4530, s.tau1 = 400, s.tau2 = 900, s.aBo = 40, s.a2 = 10, s.T1 = 60;
+  ASSERT_TRUE(twoStageCycle(s, k, tgt, true));
+  EXPECT_EQ(s.rT, kR + 200000);  // inserted at the perigee radius
+}
+
 }  // namespace

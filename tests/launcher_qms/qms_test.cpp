@@ -8,6 +8,8 @@ using namespace crewtest;
 
 namespace {
 
+namespace fs = std::filesystem;
+
 constexpr const char* kCargo = "  PAYLOAD_FILE Talvor\\Payloads\\Cargo20_M.cfg\n";
 
 class Qms : public Crew {
@@ -164,6 +166,23 @@ TEST_F(Qms, CrewedSpacecraftRidesEmptyCarriesTheMeshesAndTakesOverAtStaging) {
   EXPECT_EQ(meshesNamed(qms, "talvor\\QMSinterstage"), 0);
 }
 
+// The launch report of a crewed flight is the spacecraft's: its orbit, its
+// propellant and the burn time that propellant gives.
+void expectReportOf(const VESSEL* qms, const fs::path& report) {
+  ASSERT_TRUE(fs::exists(report));
+  const std::map<std::string, double> r = flight_run::readReport(report);
+  ELEMENTS el;
+  ORBITPARAM prm;
+  qms->GetElements(nullptr, el, &prm, 0, FRAME_EQU);
+  EXPECT_NEAR(r.at("Current Apogee [m]"), prm.ApD - 6371010, 1);
+  EXPECT_NEAR(r.at("Current Perigee [m]"), prm.PeD - 6371010, 1);
+  EXPECT_NEAR(r.at("Current Orbit Inclination [deg]"), el.i * DEG, 1e-3);
+  EXPECT_NEAR(r.at("Remaining Fuel Mass [kg]"), qms->GetFuelMass(), 1);
+  EXPECT_NEAR(r.at("Remaining Burning Time [s]"), qms->GetFuelMass() * 4581.7424 / 900000, 0.01);
+}
+
+// Flown from the pad, and resumed from a save made after the hand-over: the
+// spacecraft reaches the orbit, and the vehicle it left is never relit.
 TEST_F(Qms, CrewedLaunchFliesTheSpacecraftToOrbit) {
   start();
   flight_run::Spec spec;
@@ -174,17 +193,40 @@ TEST_F(Qms, CrewedLaunchFliesTheSpacecraftToOrbit) {
   loadScenario(text);
   Launcher* l = launcher();
   ASSERT_NE(l, nullptr);
+  for (int i = 0; i < 40000 && l->stage == 0; ++i) sim->step();
+  ASSERT_EQ(l->stage, 1);
+  run(20);
+  const std::string afterHandOver = save();
   for (int i = 0; i < 40000 && l->autopilot == 1; ++i) sim->step();
   ASSERT_EQ(l->autopilot, 100);  // cut off
   VESSEL* qms = vessel("QMS5");
   ASSERT_NE(qms, nullptr);
   expectTargetOrbit(qms);
+  const fs::path report = dir / "Talvor_M" / "launchreport.txt";
+  expectReportOf(qms, report);
   // Tower, fairing and interstage have all left it on the way.
   EXPECT_EQ(l->lesOn, 0);
   EXPECT_EQ(l->fairingOn, 0);
   EXPECT_FALSE(l->interstageOn);
   for (const char* part : {kTower, "Tfairingcustom_1", "Tfairingcustom_2", "QMS_Interstage"})
     EXPECT_NE(vessel(part), nullptr) << part;
+
+  fs::remove(report);
+  start();
+  loadScenario(afterHandOver);
+  l = launcher();
+  ASSERT_NE(l, nullptr);
+  const double fuel = l->GetFuelMass();
+  for (int i = 0; i < 40000 && l->autopilot == 1; ++i) {
+    sim->step();
+    ASSERT_EQ(l->GetThrusterGroupLevel(THGROUP_MAIN), 0) << "relit at " << sim->simTime() << " s";
+  }
+  ASSERT_EQ(l->autopilot, 100);
+  EXPECT_EQ(l->GetFuelMass(), fuel);
+  qms = vessel("QMS5");
+  ASSERT_NE(qms, nullptr);
+  expectTargetOrbit(qms);
+  expectReportOf(qms, report);
 }
 
 }  // namespace

@@ -178,4 +178,35 @@ TEST_F(Sequences, LoadAppliesGoodLinesAndSkipsBadOnes) {
   EXPECT_EQ(named, 2);
 }
 
+// A state outside closed, closing, opening and open (or one too large to read)
+// is skipped like any malformed line, never kept or saved back.
+TEST_F(Sequences, StatesOutsideTheirSetAreSkipped) {
+  struct Case {
+    const char* vessel;
+    const char* cls;
+    int index;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"PadTa", "TALVOR\\PadTa", 1, "ANIM_1 99999999999 0.5"}, {"PadTa", "TALVOR\\PadTa", 1, "ANIM_1 4294967297 0.5"},
+      {"PadTa", "TALVOR\\PadTa", 0, "ANIM_0 0 0.5"},           {"PadTb", "TALVOR\\PadTb", 5, "ANIM_5 3 0.5"},
+      {"CrossWayA", "TALVOR\\CrossWayA", 1, "ANIM_1 -3 0.5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    start();
+    createLanded(c.vessel, c.cls);
+    reload(withAnimLines(save(), c.vessel, c.index, {c.line}));
+    OBJHANDLE h = oapiGetVesselByName(c.vessel);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(anim(h, c.index), 0.0);
+    EXPECT_EQ(animLine(save(), c.vessel, c.index), "-2 0.0000");
+    bool named = false;
+    for (const host::Event& e : sim->events())
+      named = named || (e.kind == host::Event::Log && e.text.find("scenario line ignored") != std::string::npos &&
+                        e.text.find(c.line) != std::string::npos);
+    EXPECT_TRUE(named);
+  }
+}
+
 }  // namespace
