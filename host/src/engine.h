@@ -7,6 +7,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "world.h"
@@ -172,6 +174,7 @@ class VesselImpl {
   std::string name, className;
   VesselClass* cls = nullptr;
   VESSEL* iface = nullptr;
+  VESSEL2* callbacks = nullptr;  // iface as a VESSEL2, found once when it is made; null for a plain VESSEL
   bool ownsIface = false;  // data-only class: the host made the VESSEL3
   bool pendingDelete = false;
 
@@ -214,6 +217,10 @@ class VesselImpl {
   VECTOR3 thrustF{}, dragF{}, liftF{}, torque{}, totalF{};
   double rho = 0, press = 0, temp = 0, sound = 1, mach = 0, dynp = 0;
   VECTOR3 airV{};  // airspeed in the vessel frame
+  // The state the air above was worked out for (airFor is false until it has been).
+  VECTOR3 airPos{}, airVel{};
+  MATRIX3 airR{};
+  bool airFor = false;
 
   ParseScratch scratch;
   struct PendingAttach {
@@ -229,6 +236,7 @@ class VesselImpl {
   const VesselImpl* root() const;
   ThGroup* group(THGROUP_TYPE t) const;
   void updateAir();                     // atmosphere and airspeed from the current state
+  void updateAirIfMoved();              // the same, unless nothing moved since the last update
   void setLanded(double lng, double lat, double hdg);  // place on the surface
   void captureSurface();                // landed: freeze the current state to the surface
   double clearance() const;             // CG height above ground when standing
@@ -266,6 +274,10 @@ struct World {
   double mjd0 = 51544.5; // date at simt 0
   double theta0 = 0;     // planet angle at simt 0
   std::vector<std::unique_ptr<VesselImpl>> vessels;
+  // The same vessels by handle and by lower-case name, so that a handle or a
+  // name is looked up in constant time however many vessels there are.
+  std::unordered_set<const void*> handles;
+  std::unordered_map<std::string, VesselImpl*> byName;
   VesselImpl* focus = nullptr;
   double cameraScale = 1;
   std::map<std::string, std::unique_ptr<MeshTemplate>> meshTemplates;

@@ -1,6 +1,7 @@
 // The engine's vessel record: mass, links, atmosphere at the vessel, and how a
 // vessel stands on the rotating surface.
 #include <algorithm>
+#include <cstring>
 
 #include "atmosphere.h"
 #include "engine.h"
@@ -52,6 +53,20 @@ void VesselImpl::updateAir() {
   double v2 = dotp(airV, airV);
   dynp = 0.5 * rho * v2;
   mach = std::sqrt(v2) / sound;
+  airPos = pos;
+  airVel = vel;
+  airR = R;
+  airFor = true;
+}
+
+// The air is worked out at the end of every step; the next step needs it again
+// only when something (a module, a new attachment) moved the vessel since. The
+// state is compared bit for bit, so a signed zero counts as a change.
+void VesselImpl::updateAirIfMoved() {
+  if (airFor && std::memcmp(&airPos, &pos, sizeof pos) == 0 && std::memcmp(&airVel, &vel, sizeof vel) == 0 &&
+      std::memcmp(&airR, &R, sizeof R) == 0)
+    return;
+  updateAir();
 }
 
 VECTOR3 VesselImpl::localUp() const { return tmul(R, unit(pos)); }
