@@ -4,6 +4,8 @@
 #pragma once
 
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -44,7 +46,28 @@ struct Body {
 };
 Body* earth();
 
+// Bit-for-bit equality of numbers (a signed zero or a NaN counts as itself), for
+// telling whether a result worked out earlier still holds.
+template <size_t N>
+inline bool sameBits(const double (&a)[N], const double (&b)[N]) {
+  for (size_t i = 0; i < N; ++i)
+    if (std::bit_cast<uint64_t>(a[i]) != std::bit_cast<uint64_t>(b[i])) return false;
+  return true;
+}
+inline bool sameBits(double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); }
+
 class VesselImpl;
+
+// Where a vessel is over the turning planet, worked out for one position and
+// planet angle and kept while both stay: the modules ask for it many times a step.
+struct Geo {
+  bool set = false, haveBasis = false;
+  VECTOR3 pos{};
+  double angle = 0;
+  MATRIX3 P{};               // planet frame -> global at that angle
+  double lng = 0, lat = 0, radius = 0;
+  VECTOR3 east{}, up{}, north{};  // local horizon axes, global coordinates (when haveBasis)
+};
 
 struct Propellant {
   double maxmass = 0, mass = 0, eff = 1;
@@ -221,6 +244,7 @@ class VesselImpl {
   VECTOR3 airPos{}, airVel{};
   MATRIX3 airR{};
   bool airFor = false;
+  mutable Geo geo;  // see geoOf
 
   ParseScratch scratch;
   struct PendingAttach {
@@ -254,6 +278,8 @@ void placeChild(VesselImpl* child);               // from its parent, through th
 void detach(VesselImpl* child, double vel);       // free a child; vel along the parent point's dir
 void freeAttachments(VesselImpl* v);              // before a vessel goes away
 double planetAngle();                             // current rotation angle of the planet
+const Geo& geoOf(const VesselImpl* v);            // position, longitude, latitude (no horizon axes)
+const Geo& horizonOf(const VesselImpl* v);        // the same with the horizon axes
 void applyClassItems(VesselImpl* v, const ConfigFile& cfg, InputError* err, bool* ok);
 void stepVessels(double dt);                      // forces and integration of every vessel
 void killrot(VesselImpl* v, double dt);
@@ -273,6 +299,7 @@ struct World {
   double t = 0;          // simulation time
   double mjd0 = 51544.5; // date at simt 0
   double theta0 = 0;     // planet angle at simt 0
+  mutable double angleKey[2] = {-1, 0}, angle = 0;  // planetAngle() for (t, theta0)
   std::vector<std::unique_ptr<VesselImpl>> vessels;
   // The same vessels by handle and by lower-case name, so that a handle or a
   // name is looked up in constant time however many vessels there are.

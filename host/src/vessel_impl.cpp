@@ -1,7 +1,6 @@
 // The engine's vessel record: mass, links, atmosphere at the vessel, and how a
 // vessel stands on the rotating surface.
 #include <algorithm>
-#include <cstring>
 
 #include "atmosphere.h"
 #include "engine.h"
@@ -63,8 +62,7 @@ void VesselImpl::updateAir() {
 // only when something (a module, a new attachment) moved the vessel since. The
 // state is compared bit for bit, so a signed zero counts as a change.
 void VesselImpl::updateAirIfMoved() {
-  if (airFor && std::memcmp(&airPos, &pos, sizeof pos) == 0 && std::memcmp(&airVel, &vel, sizeof vel) == 0 &&
-      std::memcmp(&airR, &R, sizeof R) == 0)
+  if (airFor && sameBits(airPos.data, pos.data) && sameBits(airVel.data, vel.data) && sameBits(airR.data, R.data))
     return;
   updateAir();
 }

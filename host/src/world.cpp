@@ -78,7 +78,13 @@ Body* earth() {
 
 double planetAngle() {
   const World& w = world();
-  return std::fmod(w.theta0 + planet::kOmega * w.t, 2 * PI);
+  // Asked for many times a step; the same until the time or the date changes.
+  if (!sameBits(w.angleKey[0], w.t) || !sameBits(w.angleKey[1], w.theta0)) {
+    w.angle = std::fmod(w.theta0 + planet::kOmega * w.t, 2 * PI);
+    w.angleKey[0] = w.t;
+    w.angleKey[1] = w.theta0;
+  }
+  return w.angle;
 }
 
 bool isVessel(const void* h) { return h && world().handles.count(h); }
