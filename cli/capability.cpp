@@ -1,8 +1,10 @@
 // The capability command: one whole flight from the pad per variant and payload
 // mass (and, where a variant can carry boosters, with and without them), each in
-// a fresh world of its own; prints a table row per configuration, a cell per
-// mass as soon as it is flown.
+// a fresh world of its own in a worker process, as many at once as there are
+// cores; prints a table row per configuration, a cell per mass as it comes in.
 #include "capability.h"
+
+#include <unistd.h>
 
 #include <cctype>
 #include <cmath>
@@ -10,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "flight_run.h"
+#include "flight_pool.h"
 #include "fly.h"
 
 namespace talvor {
@@ -59,6 +61,17 @@ std::string cell(const flight_run::Result& r, const flight_run::Spec& s, double 
   return text;
 }
 
+std::string formatMass(double t) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", t);
+  return text;
+}
+
+int cores() {
+  const long n = ::sysconf(_SC_NPROCESSORS_ONLN);
+  return n > 0 ? static_cast<int>(n) : 1;
+}
+
 }  // namespace
 
 int capability(const CapabilityOptions& o, const char* argv0) {
@@ -90,7 +103,9 @@ int capability(const CapabilityOptions& o, const char* argv0) {
   for (double t : masses) std::printf("%10g", t);
   std::printf("\n");
 
-  const std::string configDir = shippedConfigDir(), modules = moduleDir(argv0);
+  // Every launch of the table, row by row; the rows' names.
+  std::vector<flight_run::Spec> specs;
+  std::vector<std::string> rows;
   for (char v : std::string(kVariants)) {
     if (variants.find(v) == std::string::npos) continue;
     const std::vector<bool> boosterRows = flight_run::hasBoosters(v) ? std::vector<bool>{true, false}
@@ -98,8 +113,7 @@ int capability(const CapabilityOptions& o, const char* argv0) {
     for (bool boosters : boosterRows) {
       std::string name = std::string("Talvor_") + v;
       if (flight_run::hasBoosters(v)) name += boosters ? " +B" : " -B";
-      std::printf("%-12s", name.c_str());
-      std::fflush(stdout);
+      rows.push_back(name);
       for (double t : masses) {
         flight_run::Spec s;
         s.variant = v;
@@ -109,17 +123,46 @@ int capability(const CapabilityOptions& o, const char* argv0) {
         s.perigee = o.perigeeKm * 1000;
         s.incDeg = o.incDeg;
         s.dt = o.dt;
-        const flight_run::Result r = flight_run::fly(s, flight_run::runDir("capability"), configDir, modules);
-        if (!r.error.empty()) {
-          std::printf("\n");
-          std::fprintf(stderr, "%s\n", r.error.c_str());
-          return 2;
-        }
-        std::printf("%10s", cell(r, s, o.toleranceKm).c_str());
-        std::fflush(stdout);
+        specs.push_back(s);
       }
-      std::printf("\n");
     }
+  }
+
+  // The launches are flown side by side and finish in any order; the table is
+  // printed in its own order, each cell as soon as it and all before it are in.
+  // Where the table goes to a file or a pipe, a count on a terminal's stderr
+  // shows how far the work is.
+  const bool countOnStderr = !::isatty(STDOUT_FILENO) && ::isatty(STDERR_FILENO);
+  std::vector<std::string> cells(specs.size());
+  std::vector<bool> in(specs.size(), false);
+  size_t printed = 0, flown = 0;
+  std::string failure;
+  auto arrived = [&](size_t i, const flight_run::Result& r) {
+    if (!r.error.empty()) {
+      failure = rows[i / masses.size()] + ", " + formatMass(masses[i % masses.size()]) + " t: " + r.error;
+      return false;
+    }
+    cells[i] = cell(r, specs[i], o.toleranceKm);
+    in[i] = true;
+    ++flown;
+    for (; printed < specs.size() && in[printed]; ++printed) {
+      const size_t col = printed % masses.size();
+      if (col == 0) std::printf("%-12s", rows[printed / masses.size()].c_str());
+      std::printf("%10s", cells[printed].c_str());
+      if (col + 1 == masses.size()) std::printf("\n");
+    }
+    std::fflush(stdout);
+    if (countOnStderr) std::fprintf(stderr, "\r%zu of %zu launches flown", flown, specs.size());
+    return true;
+  };
+  const bool ok = flight_run::flyAll(specs, o.jobs > 0 ? o.jobs : cores(), shippedConfigDir(), moduleDir(argv0),
+                                     arrived);
+  if (countOnStderr) std::fprintf(stderr, "\r\033[K");
+  if (!ok) {
+    if (printed % masses.size()) std::printf("\n");
+    std::fflush(stdout);
+    std::fprintf(stderr, "talvor capability: %s\n", failure.c_str());
+    return 2;
   }
   return 0;
 }

@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
       ->capture_default_str()
       ->check(CLI::PositiveNumber);
   cap->add_option("--dt", co.dt, "step length in simulated seconds")->capture_default_str()->check(CLI::PositiveNumber);
+  cap->add_option("--jobs", co.jobs, "launches flown at once (default: one per core)")->check(CLI::PositiveNumber);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

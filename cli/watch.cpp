@@ -1,12 +1,12 @@
 // Flight data of the fly command: trace rows, status lines and the summary.
 #include "watch.h"
 
-#include <strings.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
 #include <filesystem>
+#include <string_view>
+#include <vector>
 
 namespace talvor {
 
@@ -41,12 +41,14 @@ void FlightWatch::update(double simt) {
   for (DWORD i = 0; i < oapiGetVesselCount(); ++i) {
     VESSEL* v = vesselAt(i);
     if (!v) continue;
-    std::string name = v->GetName();
+    const char* name = v->GetName();
     bool landed = isLanded(v);
-    auto it = landed_.find(name);
-    if (landed) liftoff_.erase(name);
-    else if (it != landed_.end() && it->second) liftoff_[name] = simt;
-    landed_[name] = landed;
+    auto it = seen_.find(std::string_view(name));
+    if (it == seen_.end()) it = seen_.emplace(name, Seen{}).first;
+    Seen& s = it->second;
+    if (landed) s.liftoff.reset();
+    else if (s.landed) s.liftoff = simt;
+    s.landed = landed;
     if (!landed) anyFree_ = true;
     VECTOR3 thrust;
     v->GetThrustVector(thrust);
@@ -55,29 +57,14 @@ void FlightWatch::update(double simt) {
 }
 
 double FlightWatch::met(const std::string& vessel, double simt) const {
-  auto it = liftoff_.find(vessel);
-  return it == liftoff_.end() ? -1 : simt - it->second;
+  auto it = seen_.find(vessel);
+  return it == seen_.end() || !it->second.liftoff ? -1 : simt - *it->second.liftoff;
 }
 
 OwnKeys ownKeys(const host::Simulation& sim, VESSEL* v) {
-  OwnKeys k;
-  std::string state = sim.vesselState(v->GetHandle());
-  size_t pos = 0;
-  while (pos < state.size()) {
-    size_t end = state.find('\n', pos);
-    if (end == std::string::npos) end = state.size();
-    std::string line = state.substr(pos, end - pos);
-    pos = end + 1;
-    size_t a = line.find_first_not_of(' ');
-    if (a == std::string::npos) continue;
-    size_t b = line.find(' ', a);
-    if (b == std::string::npos) continue;
-    std::string key = line.substr(a, b - a), value = line.substr(b + 1);
-    if (strcasecmp(key.c_str(), "MET") == 0) k.met = value;
-    else if (strcasecmp(key.c_str(), "STAGE") == 0) k.stage = value;
-    else if (strcasecmp(key.c_str(), "AP") == 0) k.autopilot = value;
-  }
-  return k;
+  static const std::vector<std::string> keys = {"MET", "STAGE", "AP"};
+  std::map<std::string, std::string> found = sim.ownKeys(v->GetHandle(), keys);
+  return OwnKeys{found["MET"], found["STAGE"], found["AP"]};
 }
 
 bool anyAutopilotEngaged(const host::Simulation& sim) {

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "hostsim.h"
@@ -22,8 +23,11 @@ class FlightWatch {
   double met(const std::string& vessel, double simt) const;
 
  private:
-  std::map<std::string, double> liftoff_;  // absent: on the ground or never seen landed
-  std::map<std::string, bool> landed_;
+  struct Seen {
+    bool landed = false;
+    std::optional<double> liftoff;  // unset: on the ground or never seen landed
+  };
+  std::map<std::string, Seen, std::less<>> seen_;  // by vessel name
   bool anyFree_ = false;
   double lastFiring_ = 0;
 };

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -86,6 +87,11 @@ class Simulation {
   // The lines a vessel would write into a saved scenario right now (its block
   // without the name line and END): how the tools read a vessel's own keys.
   std::string vesselState(OBJHANDLE vessel) const;
+  // The values a vessel gives some keys of its own (its module's items, not the
+  // standard lines) in its saved state, asked for without writing the state:
+  // key as given -> value, a key the vessel does not write left out. Cheap
+  // enough for every step; a vessel of a data-only class has none.
+  std::map<std::string, std::string> ownKeys(OBJHANDLE vessel, const std::vector<std::string>& keys) const;
   std::string logPath() const;
 };
 

@@ -95,7 +95,28 @@ void dropFile(File* f) {
   delete f;
 }
 
+const std::string* wantedKey(const File* f, const char* item) {
+  for (const std::string& k : *f->wantedKeys)
+    if (strcasecmp(k.c_str(), item) == 0) return &k;
+  return nullptr;
+}
+
 void fileWrite(File* f, const std::string& text) {
+  if (f && f->wantedKeys) {
+    // Lines of "key value", read as a saved state is read: the first word after
+    // the indent is the key, everything after the blank that ends it the value.
+    for (size_t pos = 0; pos < text.size();) {
+      size_t end = text.find('\n', pos);
+      if (end == std::string::npos) end = text.size();
+      size_t a = text.find_first_not_of(' ', pos);
+      size_t b = a < end ? text.find(' ', a) : std::string::npos;
+      if (b < end)
+        if (const std::string* k = wantedKey(f, text.substr(a, b - a).c_str()))
+          (*f->foundKeys)[*k] = text.substr(b + 1, end - b - 1);
+      pos = end + 1;
+    }
+    return;
+  }
   if (!f || !f->out || f->failed) return;
   if (std::fwrite(text.data(), 1, text.size(), f->out) != text.size()) f->failed = true;
 }

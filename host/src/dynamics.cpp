@@ -107,7 +107,7 @@ struct StepIn {
 StepIn forces(VesselImpl* v, double dt) {
   StepIn in;
   in.m0 = v->mass();
-  v->updateAir();
+  v->updateAirIfMoved();
   if ((v->navmodes & (1u << NAVMODE_KILLROT)) && !v->landed && !v->parentLink()) killrot(v, dt);
 
   for (auto& p : v->props) {

@@ -4,9 +4,13 @@
 #pragma once
 
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "world.h"
@@ -42,7 +46,28 @@ struct Body {
 };
 Body* earth();
 
+// Bit-for-bit equality of numbers (a signed zero or a NaN counts as itself), for
+// telling whether a result worked out earlier still holds.
+template <size_t N>
+inline bool sameBits(const double (&a)[N], const double (&b)[N]) {
+  for (size_t i = 0; i < N; ++i)
+    if (std::bit_cast<uint64_t>(a[i]) != std::bit_cast<uint64_t>(b[i])) return false;
+  return true;
+}
+inline bool sameBits(double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); }
+
 class VesselImpl;
+
+// Where a vessel is over the turning planet, worked out for one position and
+// planet angle and kept while both stay: the modules ask for it many times a step.
+struct Geo {
+  bool set = false, haveBasis = false;
+  VECTOR3 pos{};
+  double angle = 0;
+  MATRIX3 P{};               // planet frame -> global at that angle
+  double lng = 0, lat = 0, radius = 0;
+  VECTOR3 east{}, up{}, north{};  // local horizon axes, global coordinates (when haveBasis)
+};
 
 struct Propellant {
   double maxmass = 0, mass = 0, eff = 1;
@@ -172,6 +197,7 @@ class VesselImpl {
   std::string name, className;
   VesselClass* cls = nullptr;
   VESSEL* iface = nullptr;
+  VESSEL2* callbacks = nullptr;  // iface as a VESSEL2, found once when it is made; null for a plain VESSEL
   bool ownsIface = false;  // data-only class: the host made the VESSEL3
   bool pendingDelete = false;
 
@@ -214,6 +240,11 @@ class VesselImpl {
   VECTOR3 thrustF{}, dragF{}, liftF{}, torque{}, totalF{};
   double rho = 0, press = 0, temp = 0, sound = 1, mach = 0, dynp = 0;
   VECTOR3 airV{};  // airspeed in the vessel frame
+  // The state the air above was worked out for (airFor is false until it has been).
+  VECTOR3 airPos{}, airVel{};
+  MATRIX3 airR{};
+  bool airFor = false;
+  mutable Geo geo;  // see geoOf
 
   ParseScratch scratch;
   struct PendingAttach {
@@ -229,6 +260,7 @@ class VesselImpl {
   const VesselImpl* root() const;
   ThGroup* group(THGROUP_TYPE t) const;
   void updateAir();                     // atmosphere and airspeed from the current state
+  void updateAirIfMoved();              // the same, unless nothing moved since the last update
   void setLanded(double lng, double lat, double hdg);  // place on the surface
   void captureSurface();                // landed: freeze the current state to the surface
   double clearance() const;             // CG height above ground when standing
@@ -246,6 +278,8 @@ void placeChild(VesselImpl* child);               // from its parent, through th
 void detach(VesselImpl* child, double vel);       // free a child; vel along the parent point's dir
 void freeAttachments(VesselImpl* v);              // before a vessel goes away
 double planetAngle();                             // current rotation angle of the planet
+const Geo& geoOf(const VesselImpl* v);            // position, longitude, latitude (no horizon axes)
+const Geo& horizonOf(const VesselImpl* v);        // the same with the horizon axes
 void applyClassItems(VesselImpl* v, const ConfigFile& cfg, InputError* err, bool* ok);
 void stepVessels(double dt);                      // forces and integration of every vessel
 void killrot(VesselImpl* v, double dt);
@@ -265,7 +299,12 @@ struct World {
   double t = 0;          // simulation time
   double mjd0 = 51544.5; // date at simt 0
   double theta0 = 0;     // planet angle at simt 0
+  mutable double angleKey[2] = {-1, 0}, angle = 0;  // planetAngle() for (t, theta0)
   std::vector<std::unique_ptr<VesselImpl>> vessels;
+  // The same vessels by handle and by lower-case name, so that a handle or a
+  // name is looked up in constant time however many vessels there are.
+  std::unordered_set<const void*> handles;
+  std::unordered_map<std::string, VesselImpl*> byName;
   VesselImpl* focus = nullptr;
   double cameraScale = 1;
   std::map<std::string, std::unique_ptr<MeshTemplate>> meshTemplates;

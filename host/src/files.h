@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -52,13 +53,20 @@ struct File {
   // Reading: the items of a configuration file.
   ConfigFile cfg;
 
-  // Reading a scenario block: every line of the file, the next one to hand out,
-  // and the line of the last one handed out (1-based).
-  std::vector<std::string> lines;
+  // Reading a scenario block: every line of the file (the loader's, which
+  // outlives the handle), the next one to hand out, and the line of the last one
+  // handed out (1-based).
+  const std::vector<std::string>* lines = nullptr;
   size_t next = 0;
   int lastLine = 0;
   bool atEnd = false;      // the block's END has been read
   std::string lineBuf;     // what oapiReadScenario_nextline hands out
+
+  // Asking a vessel for some of its own keys: nothing is written; the values of
+  // the items named in wantedKeys (any case) land in foundKeys, the last one
+  // written winning, and the standard lines are not produced at all.
+  const std::vector<std::string>* wantedKeys = nullptr;
+  std::map<std::string, std::string>* foundKeys = nullptr;
 };
 
 // Handles handed to modules: only live ones are honoured, so a closed or bogus
@@ -67,8 +75,11 @@ FILEHANDLE adoptFile(File* f);
 File* liveFile(FILEHANDLE h);
 void dropFile(File* f);  // forget and delete
 
-// Write text to an open file, noting failures.
+// Write text to an open file, noting failures; on a file that collects keys,
+// note the wanted ones among its lines instead.
 void fileWrite(File* f, const std::string& text);
+// The wanted key that an item line of this name would start with, or null.
+const std::string* wantedKey(const File* f, const char* item);
 // Finish a written file: close it and, for FILE_OUT, move it into place (or drop
 // it when anything went wrong). Returns false on failure with msg filled.
 bool fileFinish(File* f, std::string* msg);

@@ -57,9 +57,8 @@ OBJHANDLE oapiSetFocusObject(OBJHANDLE h) {
   VesselImpl* old = w.focus;
   if (old == h) return old;
   w.focus = V(h);
-  if (old && old->iface)
-    if (auto* o2 = dynamic_cast<VESSEL2*>(old->iface)) o2->clbkFocusChanged(false, h, old);
-  if (auto* n2 = dynamic_cast<VESSEL2*>(V(h)->iface)) n2->clbkFocusChanged(true, h, old);
+  if (old && old->callbacks) old->callbacks->clbkFocusChanged(false, h, old);
+  if (VESSEL2* n2 = V(h)->callbacks) n2->clbkFocusChanged(true, h, old);
   recordEvent(Event::Focus, V(h)->name, "");
   return old;
 }

@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -113,7 +114,7 @@ struct Loader {
     }
     auto* f = new File;
     f->path = path;
-    f->lines = lines;
+    f->lines = &lines;
     f->next = header + 1;
     f->lastLine = lineNo;
     FILEHANDLE h = adoptFile(f);
@@ -258,6 +259,20 @@ std::string Simulation::vesselState(OBJHANDLE o) const {
   return text;
 }
 
+std::map<std::string, std::string> Simulation::ownKeys(OBJHANDLE o, const std::vector<std::string>& keys) const {
+  std::map<std::string, std::string> found;
+  VESSEL2* v2 = moduleCallbacks(o);
+  if (!v2 || keys.empty()) return found;
+  auto* f = new File;
+  f->mode = FILE_OUT;
+  f->wantedKeys = &keys;
+  f->foundKeys = &found;
+  FILEHANDLE h = adoptFile(f);
+  v2->clbkSaveState(h);
+  dropFile(f);
+  return found;
+}
+
 }  // namespace host
 
 using host::File;
@@ -272,8 +287,8 @@ bool oapiReadScenario_nextline(FILEHANDLE h, char*& line) {
     f->atEnd = true;
     return false;
   }
-  while (f->next < f->lines.size()) {
-    std::string l = host::clean(f->lines[f->next++]);
+  while (f->next < f->lines->size()) {
+    std::string l = host::clean((*f->lines)[f->next++]);
     f->lastLine = (int)f->next;
     if (l.empty()) continue;
     if (host::is(l, "END") || host::is(l, "END_SHIPS")) break;
@@ -286,17 +301,30 @@ bool oapiReadScenario_nextline(FILEHANDLE h, char*& line) {
 }
 
 namespace {
-void scnItem(FILEHANDLE h, const char* item, const std::string& value) {
+// "  item value". A file that only collects some keys skips the items it does
+// not want before their values are even formatted.
+template <class Value>
+void scnItem(FILEHANDLE h, const char* item, Value value) {
   File* f = host::liveFile(h);
   if (!f || !item) return;
-  host::fileWrite(f, "  " + std::string(item) + " " + value + "\n");
+  if (f->wantedKeys && !std::strpbrk(item, " \n")) {
+    if (const std::string* k = host::wantedKey(f, item)) (*f->foundKeys)[*k] = value();
+    return;
+  }
+  host::fileWrite(f, "  " + std::string(item) + " " + value() + "\n");
 }
 }  // namespace
 
-void oapiWriteScenario_string(FILEHANDLE scn, char* item, char* string) { scnItem(scn, item, string ? string : ""); }
-void oapiWriteScenario_int(FILEHANDLE scn, char* item, int i) { scnItem(scn, item, std::to_string(i)); }
-void oapiWriteScenario_float(FILEHANDLE scn, char* item, double d) { scnItem(scn, item, host::formatNumber(d)); }
+void oapiWriteScenario_string(FILEHANDLE scn, char* item, char* string) {
+  scnItem(scn, item, [&] { return std::string(string ? string : ""); });
+}
+void oapiWriteScenario_int(FILEHANDLE scn, char* item, int i) {
+  scnItem(scn, item, [&] { return std::to_string(i); });
+}
+void oapiWriteScenario_float(FILEHANDLE scn, char* item, double d) {
+  scnItem(scn, item, [&] { return host::formatNumber(d); });
+}
 void oapiWriteScenario_vec(FILEHANDLE scn, char* item, const VECTOR3& v) {
   scnItem(scn, item,
-          host::formatNumber(v.x) + " " + host::formatNumber(v.y) + " " + host::formatNumber(v.z));
+          [&] { return host::formatNumber(v.x) + " " + host::formatNumber(v.y) + " " + host::formatNumber(v.z); });
 }

@@ -52,6 +52,19 @@ void VesselImpl::updateAir() {
   double v2 = dotp(airV, airV);
   dynp = 0.5 * rho * v2;
   mach = std::sqrt(v2) / sound;
+  airPos = pos;
+  airVel = vel;
+  airR = R;
+  airFor = true;
+}
+
+// The air is worked out at the end of every step; the next step needs it again
+// only when something (a module, a new attachment) moved the vessel since. The
+// state is compared bit for bit, so a signed zero counts as a change.
+void VesselImpl::updateAirIfMoved() {
+  if (airFor && sameBits(airPos.data, pos.data) && sameBits(airVel.data, vel.data) && sameBits(airR.data, R.data))
+    return;
+  updateAir();
 }
 
 VECTOR3 VesselImpl::localUp() const { return tmul(R, unit(pos)); }

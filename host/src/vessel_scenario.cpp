@@ -230,6 +230,8 @@ bool VESSEL::ParseScenarioLineEx(char* line, void* status) const {
 }
 
 void VESSEL::SaveDefaultState(FILEHANDLE scn) const {
+  // A vessel asked for its own keys: the standard lines are none of them.
+  if (const File* f = liveFile(scn); f && f->wantedKeys) return;
   const VesselImpl* v = vimpl_;
   bool landed = v->root()->landed;
   write(scn, "STATUS", landed ? "Landed Earth" : "Orbiting Earth");

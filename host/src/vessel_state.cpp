@@ -8,15 +8,12 @@
 using namespace host;
 
 namespace {
-// Local horizon basis at a global position, in global coordinates: east, up, north.
-void horizonBasis(const VECTOR3& pos, VECTOR3& east, VECTOR3& up, VECTOR3& north) {
-  MATRIX3 P = planet::rot(planetAngle());
-  VECTOR3 p = tmul(P, pos);
-  double lng = std::atan2(p.z, p.x), lat = std::asin(std::clamp(p.y / length(p), -1.0, 1.0));
-  double cl = std::cos(lat), sl = std::sin(lat), cg = std::cos(lng), sg = std::sin(lng);
-  up = mul(P, _V(cl * cg, sl, cl * sg));
-  north = mul(P, _V(-sl * cg, cl, -sl * sg));
-  east = mul(P, _V(-sg, 0, cg));
+// Local horizon basis of a vessel's position, in global coordinates: east, up, north.
+void horizonBasis(const VesselImpl* v, VECTOR3& east, VECTOR3& up, VECTOR3& north) {
+  const Geo& g = horizonOf(v);
+  east = g.east;
+  up = g.up;
+  north = g.north;
 }
 
 double pitchOf(const VesselImpl* v) { return std::asin(std::clamp(v->localUp().z, -1.0, 1.0)); }
@@ -26,12 +23,46 @@ double bankOf(const VesselImpl* v) {
 }
 double headingOf(const VesselImpl* v) {
   VECTOR3 e, u, n;
-  horizonBasis(v->pos, e, u, n);
+  horizonBasis(v, e, u, n);
   VECTOR3 nose = mul(v->R, _V(0, 0, 1));
   double h = std::atan2(dotp(nose, e), dotp(nose, n));
   return h < 0 ? h + 2 * PI : h;
 }
 }  // namespace
+
+namespace host {
+
+const Geo& geoOf(const VesselImpl* v) {
+  const double angle = planetAngle();
+  Geo& g = v->geo;
+  if (!g.set || !sameBits(g.pos.data, v->pos.data) || !sameBits(g.angle, angle)) {
+    g.pos = v->pos;
+    g.angle = angle;
+    g.P = planet::rot(angle);
+    const VECTOR3 p = tmul(g.P, v->pos);
+    g.radius = length(p);
+    g.lng = std::atan2(p.z, p.x);
+    g.lat = std::asin(std::clamp(p.y / g.radius, -1.0, 1.0));
+    g.set = true;
+    g.haveBasis = false;
+  }
+  return g;
+}
+
+const Geo& horizonOf(const VesselImpl* v) {
+  const Geo& c = geoOf(v);
+  Geo& g = v->geo;
+  if (!g.haveBasis) {
+    double cl = std::cos(c.lat), sl = std::sin(c.lat), cg = std::cos(c.lng), sg = std::sin(c.lng);
+    g.up = mul(c.P, _V(cl * cg, sl, cl * sg));
+    g.north = mul(c.P, _V(-sl * cg, cl, -sl * sg));
+    g.east = mul(c.P, _V(-sg, 0, cg));
+    g.haveBasis = true;
+  }
+  return g;
+}
+
+}  // namespace host
 
 void VESSEL::GetStatusEx(void* status) const {
   auto* vs = static_cast<VESSELSTATUS2*>(status);
@@ -128,10 +159,10 @@ double VESSEL::GetYaw() const {
 double VESSEL::GetHeading() const { return headingOf(vimpl_); }
 
 bool VESSEL::GetEquPos(double& longitude, double& latitude, double& radius) const {
-  VECTOR3 p = tmul(planet::rot(planetAngle()), vimpl_->pos);
-  radius = length(p);
-  longitude = std::atan2(p.z, p.x);
-  latitude = radius > 0 ? std::asin(std::clamp(p.y / radius, -1.0, 1.0)) : 0;
+  const Geo& g = geoOf(vimpl_);
+  radius = g.radius;
+  longitude = g.lng;
+  latitude = radius > 0 ? g.lat : 0;
   return true;
 }
 
@@ -156,7 +187,7 @@ bool VESSEL::GetShipAirspeedVector(VECTOR3& v) const {
 bool VESSEL::GetHorizonAirspeedVector(VECTOR3& v) const {
   VECTOR3 g = mul(vimpl_->R, vimpl_->airV);
   VECTOR3 e, u, n;
-  horizonBasis(vimpl_->pos, e, u, n);
+  horizonBasis(vimpl_, e, u, n);
   v = _V(dotp(g, e), dotp(g, u), dotp(g, n));
   return true;
 }
@@ -188,12 +219,12 @@ void VESSEL::GlobalRot(const VECTOR3& rloc, VECTOR3& rglob) const { rglob = mul(
 void VESSEL::HorizonRot(const VECTOR3& rloc, VECTOR3& rh) const {
   VECTOR3 g = mul(vimpl_->R, rloc);
   VECTOR3 e, u, n;
-  horizonBasis(vimpl_->pos, e, u, n);
+  horizonBasis(vimpl_, e, u, n);
   rh = _V(dotp(g, e), dotp(g, u), dotp(g, n));
 }
 void VESSEL::HorizonInvRot(const VECTOR3& rh, VECTOR3& rloc) const {
   VECTOR3 e, u, n;
-  horizonBasis(vimpl_->pos, e, u, n);
+  horizonBasis(vimpl_, e, u, n);
   rloc = tmul(vimpl_->R, e * rh.x + u * rh.y + n * rh.z);
 }
 

@@ -1,10 +1,10 @@
 // The world: the vessel list, time, the frame loop and the life of a vessel
 // (creation, post-creation, deletion). The Simulation methods of the engine
 // side live here too.
-#include <strings.h>
-
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <iterator>
 
 #include "engine.h"
 
@@ -18,14 +18,17 @@ World& worldStore() {
   return w;
 }
 
+std::string lowerName(const std::string& name) {
+  std::string s = name;
+  for (char& c : s) c = (char)std::tolower((unsigned char)c);
+  return s;
+}
+
 // Remove one vessel now: free what hangs on it, end its visual and object.
 void destroyVessel(VesselImpl* v) {
   World& w = world();
   freeAttachments(v);
-  if (v->visual && v->iface) {
-    auto* vis2 = dynamic_cast<VESSEL2*>(v->iface);
-    if (vis2) vis2->clbkVisualDestroyed(v->visual.get(), 1);
-  }
+  if (v->visual && v->callbacks) v->callbacks->clbkVisualDestroyed(v->visual.get(), 1);
   v->visual.reset();
   if (w.focus == v) w.focus = nullptr;
   if (v->iface) {
@@ -34,9 +37,14 @@ void destroyVessel(VesselImpl* v) {
     else
       v->cls->lib->ovcExit(v->iface);
     v->iface = nullptr;
+    v->callbacks = nullptr;
   }
-  auto it = std::find_if(w.vessels.begin(), w.vessels.end(), [v](auto& p) { return p.get() == v; });
-  if (it != w.vessels.end()) w.vessels.erase(it);
+  w.handles.erase(v);
+  w.byName.erase(lowerName(v->name));
+  // From the back: the newest vessels are the likeliest to go, and clearing the
+  // world removes them last to first.
+  auto it = std::find_if(w.vessels.rbegin(), w.vessels.rend(), [v](auto& p) { return p.get() == v; });
+  if (it != w.vessels.rend()) w.vessels.erase(std::next(it).base());
   if (!w.focus) {
     for (auto& o : w.vessels)
       if (o->focusEnabled) {
@@ -70,20 +78,23 @@ Body* earth() {
 
 double planetAngle() {
   const World& w = world();
-  return std::fmod(w.theta0 + planet::kOmega * w.t, 2 * PI);
+  // Asked for many times a step; the same until the time or the date changes.
+  if (!sameBits(w.angleKey[0], w.t) || !sameBits(w.angleKey[1], w.theta0)) {
+    w.angle = std::fmod(w.theta0 + planet::kOmega * w.t, 2 * PI);
+    w.angleKey[0] = w.t;
+    w.angleKey[1] = w.theta0;
+  }
+  return w.angle;
 }
 
-bool isVessel(const void* h) {
-  if (!h) return false;
-  for (auto& v : world().vessels)
-    if (v.get() == h) return true;
-  return false;
-}
+bool isVessel(const void* h) { return h && world().handles.count(h); }
+
+VESSEL2* moduleCallbacks(OBJHANDLE h) { return isVessel(h) && !V(h)->ownsIface ? V(h)->callbacks : nullptr; }
 
 VesselImpl* findVessel(const std::string& name) {
-  for (auto& v : world().vessels)
-    if (strcasecmp(v->name.c_str(), name.c_str()) == 0) return v.get();
-  return nullptr;
+  const auto& byName = world().byName;
+  auto it = byName.find(lowerName(name));
+  return it == byName.end() ? nullptr : it->second;
 }
 
 // ---------------------------------------------------------------------------
@@ -110,6 +121,8 @@ VESSEL* makeVessel(const std::string& name, VesselClass* cls, const VESSELSTATUS
   v->name = name;
   v->className = cls->name;
   v->cls = cls;
+  w.handles.insert(v);
+  w.byName[lowerName(name)] = v;
   if (cls->lib && cls->lib->ovcInit) {
     v->iface = cls->lib->ovcInit(v, 1);
     if (!v->iface)
@@ -118,9 +131,12 @@ VESSEL* makeVessel(const std::string& name, VesselClass* cls, const VESSELSTATUS
     v->iface = new VESSEL3(v);
     v->ownsIface = true;
   }
+  // The callbacks are found once here rather than in every frame: the cast
+  // compares type names across the plug-in boundary.
+  v->callbacks = dynamic_cast<VESSEL2*>(v->iface);
   if (!w.focus && v->focusEnabled) w.focus = v;
 
-  auto* v2 = dynamic_cast<VESSEL2*>(v->iface);
+  VESSEL2* v2 = v->callbacks;
   if (v2) {
     FILEHANDLE cf = openClassFile(*cls);
     v2->clbkSetClassCaps(cf);
@@ -156,7 +172,7 @@ VESSEL* makeVessel(const std::string& name, VesselClass* cls, const VESSELSTATUS
 void postCreate(VESSEL* iface) {
   if (!iface) return;
   VesselImpl* v = iface->impl();
-  auto* v2 = dynamic_cast<VESSEL2*>(iface);
+  VESSEL2* v2 = v->callbacks;
   if (!v2) return;
   v2->clbkPostCreation();
   if (!isVessel(v) || v->pendingDelete) return;
@@ -193,6 +209,8 @@ bool bindPendingAttachments(InputError* err) {
 void clearWorld() {
   World& w = world();
   while (!w.vessels.empty()) destroyVessel(w.vessels.back().get());
+  w.handles.clear();
+  w.byName.clear();
   w.focus = nullptr;
 }
 
@@ -240,8 +258,8 @@ void Simulation::step() {
   double dt = w.dt;
   double mjd = w.mjd();
   for (size_t i = 0; i < w.vessels.size(); ++i) {
-    auto* v2 = dynamic_cast<VESSEL2*>(w.vessels[i]->iface);
-    if (v2 && !w.vessels[i]->pendingDelete) v2->clbkPreStep(w.t, dt, mjd);
+    VesselImpl* v = w.vessels[i].get();
+    if (v->callbacks && !v->pendingDelete) v->callbacks->clbkPreStep(w.t, dt, mjd);
   }
   stepVessels(dt);
   w.nstep++;
@@ -251,8 +269,7 @@ void Simulation::step() {
   // post-step in this same frame.
   for (size_t i = 0; i < w.vessels.size(); ++i) {
     VesselImpl* v = w.vessels[i].get();
-    auto* v2 = dynamic_cast<VESSEL2*>(v->iface);
-    if (v2 && !v->pendingDelete) v2->clbkPostStep(w.t, dt, mjd);
+    if (v->callbacks && !v->pendingDelete) v->callbacks->clbkPostStep(w.t, dt, mjd);
   }
   runDeletions();
   uiEndFrame();
@@ -282,7 +299,7 @@ void Simulation::setMjd(double mjd) {
 void Simulation::pressKeys(const std::vector<DWORD>& keys) {
   VesselImpl* f = world().focus;
   if (!f || keys.empty()) return;
-  auto* v2 = dynamic_cast<VESSEL2*>(f->iface);
+  VESSEL2* v2 = f->callbacks;
   if (!v2) return;
   char kstate[256] = {};
   DWORD key = 0;

@@ -88,6 +88,11 @@ void postCreate(VESSEL* v);
 // Remove every vessel (ovcExit), e.g. after a failed load.
 void clearWorld();
 
+// The callbacks of a vessel that a module made, found when it was made; null for
+// a vessel of a data-only class (it keeps no keys of its own) and for a handle
+// that is no vessel.
+VESSEL2* moduleCallbacks(OBJHANDLE h);
+
 // The fault met by the last ParseScenarioLineEx call on a bad standard line
 // (e.g. "RPOS 1 x 3", a STATUS without a body): returns true with msg filled
 // and clears it. The scenario reader calls it after each line it hands out so
