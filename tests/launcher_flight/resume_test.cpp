@@ -1,8 +1,8 @@
 // A launch saved at any moment and reloaded flies on as if it had never
 // stopped: for every start scenario, saves made in the countdown, in the
-// first stage above 35 km, in the second stage and (three-stage launchers) in
-// the third reach the orbit of the uninterrupted flight within 1 km and 0.01
-// degree; and a save that is loaded and saved again with no step in between
+// first stage's gravity turn and above 35 km, in the second stage and (for a
+// three-stage launcher that gets there) in the third reach the orbit of the
+// uninterrupted flight within 1 km and 0.01 degree; and a save that is loaded and saved again with no step in between
 // comes out the same, to the last printed digit.
 #include <gtest/gtest.h>
 
@@ -54,6 +54,7 @@ struct Moment {
 
 const std::vector<Moment> kMoments = {
     {"countdown", false, [](int, double met, double, double) { return met >= -60; }},
+    {"gravityturn", false, [](int stage, double met, double, double) { return stage == 0 && met >= 50; }},
     {"stage0", false, [](int stage, double, double alt, double) { return stage == 0 && alt >= 45000; }},
     {"stage1", false, [](int stage, double, double, double since) { return stage == 1 && since >= 30; }},
     {"stage2", true, [](int stage, double, double, double since) { return stage == 2 && since >= 20; }},
