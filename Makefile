@@ -45,10 +45,11 @@ sanitize: deps
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(BUILD)-sanitize --output-on-failure -j$(JOBS)
 
+# One table: the default launch, free vessels from 1 to 10 000, loading 10 000
+# vessels, peak memory; medians of CPU time on one core.
 bench: build
 	cmake --build $(BUILD) -j$(JOBS) --target benchmarks
-	./$(BUILD)/bin/bench_world
-	./$(BUILD)/bin/bench_launch
+	./$(BUILD)/bin/bench_host
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-sanitize

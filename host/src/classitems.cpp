@@ -23,7 +23,9 @@
 // A malformed item fails the vessel with an error naming the file and line.
 #include <strings.h>
 
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <sstream>
 #include <vector>
 
@@ -48,34 +50,42 @@ struct Ctx {
   }
 };
 
-// Read numbers from the start of a value; rest gets whatever follows.
+// Read numbers from the start of a value; rest gets whatever follows. Numbers
+// are blank-separated words read whole by strtod (a class makes many vessels,
+// so no stream is set up for this).
 bool readNumbers(const std::string& value, std::vector<double>& out, size_t need, size_t maxn, std::string* rest) {
-  std::istringstream in(value);
+  auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+  const char* s = value.c_str();
+  const size_t len = value.size();
   out.clear();
-  std::string tok;
-  std::streampos pos = in.tellg();
-  while (out.size() < maxn && (in >> tok)) {
+  size_t pos = 0;          // just after the last number taken
+  bool wordsLeft = true;   // false once the value has no more words
+  while (out.size() < maxn) {
+    size_t a = pos;
+    while (a < len && blank(s[a])) ++a;
+    if (a == len) {
+      wordsLeft = false;
+      break;
+    }
+    size_t b = a;
+    while (b < len && !blank(s[b])) ++b;
     char* end;
-    double d = std::strtod(tok.c_str(), &end);
-    if (*end || !std::isfinite(d)) {
+    double d = std::strtod(s + a, &end);
+    if (end != s + b || !std::isfinite(d)) {
       if (out.size() < need) return false;
-      in.clear();
-      in.seekg(pos);
       break;
     }
     out.push_back(d);
-    pos = in.tellg();
+    pos = b;
   }
   if (out.size() < need) return false;
   if (rest) {
-    std::string r;
-    std::getline(in, r);
-    *rest = r;
-  } else {
-    std::string extra;
-    if (in >> extra) return false;
+    *rest = wordsLeft ? value.substr(pos, value.find('\n', pos) - pos) : "";
+    return true;
   }
-  return true;
+  size_t a = pos;
+  while (a < len && blank(s[a])) ++a;
+  return a == len;
 }
 
 const ConfigFile::Item* numbered(const ConfigFile& cfg, const char* base, int n) {

@@ -1,4 +1,5 @@
 // Configuration files: "Tag = value" items, read and written through FILEHANDLEs.
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -30,10 +31,26 @@ bool startsNoCase(const std::string& s, const char* prefix) {
 
 }  // namespace
 
+static std::string lowerTag(const std::string& tag) {
+  std::string s = tag;
+  for (char& c : s) c = (char)std::tolower((unsigned char)c);
+  return s;
+}
+
 const ConfigFile::Item* ConfigFile::find(const std::string& tag) const {
+  if (indexed == items.size() && !items.empty()) {
+    auto it = firstOf.find(lowerTag(tag));
+    return it == firstOf.end() ? nullptr : &items[it->second];
+  }
   for (const auto& it : items)
     if (strcasecmp(it.tag.c_str(), tag.c_str()) == 0) return &it;
   return nullptr;
+}
+
+void ConfigFile::makeIndex() {
+  firstOf.clear();
+  for (size_t i = 0; i < items.size(); ++i) firstOf.emplace(lowerTag(items[i].tag), i);
+  indexed = items.size();
 }
 
 bool parseConfigFile(const std::string& path, ConfigFile* out, InputError* err) {
@@ -77,6 +94,7 @@ bool parseConfigFile(const std::string& path, ConfigFile* out, InputError* err) 
     *err = InputError{path, lineNo, "block not closed by END_ before the end of the file"};
     return false;
   }
+  out->makeIndex();
   return true;
 }
 
@@ -158,7 +176,7 @@ std::string writePath(const std::string& rel) {
 const host::ConfigFile::Item* item(FILEHANDLE h, const char* tag) {
   File* f = host::liveFile(h);
   if (!f || !tag) return nullptr;
-  return f->cfg.find(tag);
+  return (f->classItems ? *f->classItems : f->cfg).find(tag);
 }
 
 }  // namespace
@@ -305,7 +323,7 @@ FILEHANDLE openClassFile(const VesselClass& cls) {
   auto* f = new File;
   f->mode = FILE_IN;
   f->path = cls.cfg.path;
-  f->cfg = cls.cfg;
+  f->classItems = &cls.cfg;  // the class outlives the handle: closed after clbkSetClassCaps
   return adoptFile(f);
 }
 

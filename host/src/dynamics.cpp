@@ -270,22 +270,25 @@ void killrot(VesselImpl* v, double dt) {
 void stepVessels(double dt) {
   World& w = world();
   double thNext = planetAngle() + planet::kOmega * dt;
+  // One pass over the vessels: a free or landed vessel is done once it has
+  // moved; children wait until every parent has, and are placed after.
+  std::vector<VesselImpl*>& children = w.children;
+  children.clear();
   for (auto& vp : w.vessels) {
     VesselImpl* v = vp.get();
     StepIn in = forces(v, dt);
     if (v->parentLink()) {
       v->totalF = in.Fng + tmul(v->R, planet::gravity(v->pos)) * in.m0;
-      continue;  // children follow their parents
+      children.push_back(v);  // children follow their parents
+      continue;
     }
     if (v->landed) followSurface(v, in, thNext);
     if (!v->landed) integrateFree(v, in, dt);
+    v->updateAir();
   }
-  for (auto& vp : w.vessels) {
-    VesselImpl* v = vp.get();
-    Attachment* pl = v->parentLink();
-    if (pl && !pl->peer->owner->parentLink()) placeChild(v);
-  }
-  for (auto& vp : w.vessels) vp->updateAir();
+  for (VesselImpl* v : children)
+    if (!v->parentLink()->peer->owner->parentLink()) placeChild(v);
+  for (VesselImpl* v : children) v->updateAir();
 }
 
 }  // namespace host

@@ -306,6 +306,7 @@ struct World {
   std::unordered_set<const void*> handles;
   std::unordered_map<std::string, VesselImpl*> byName;
   VesselImpl* focus = nullptr;
+  std::vector<VesselImpl*> children;  // the step's attached vessels (kept to spare allocations)
   double cameraScale = 1;
   std::map<std::string, std::unique_ptr<MeshTemplate>> meshTemplates;
   std::map<std::string, std::unique_ptr<Texture>> textures;

@@ -50,8 +50,10 @@ struct File {
   std::FILE* out = nullptr;
   bool failed = false;   // a write failed: the whole file is dropped on close
 
-  // Reading: the items of a configuration file.
+  // Reading: the items of a configuration file, or those of a class file shared
+  // with its class rather than copied.
   ConfigFile cfg;
+  const ConfigFile* classItems = nullptr;
 
   // Reading a scenario block: every line of the file (the loader's, which
   // outlives the handle), the next one to hand out, and the line of the last one

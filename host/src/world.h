@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "hostapi.h"
@@ -26,6 +27,12 @@ struct ConfigFile {
   };
   std::vector<Item> items;
   const Item* find(const std::string& tag) const;  // case-insensitive, first match
+  // The first item of each lower-case tag, made once the file is read (class
+  // files are asked for dozens of tags per vessel made). Used while it covers
+  // every item.
+  std::unordered_map<std::string, size_t> firstOf;
+  size_t indexed = 0;
+  void makeIndex();
 };
 
 // Loaded plug-in.
