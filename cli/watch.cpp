@@ -1,7 +1,11 @@
 // Flight data of the fly command: trace rows, status lines and the summary.
 #include "watch.h"
 
+#include "eventlog.h"
+
+#include <fcntl.h>
 #include <strings.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -35,13 +39,28 @@ std::string fmt(const char* f, double x) {
   return buf;
 }
 
+// The vessel this one hangs on, if any.
+VESSEL* parentOf(VESSEL* v) {
+  for (DWORD i = 0; i < v->AttachmentCount(true); ++i)
+    if (OBJHANDLE p = v->GetAttachmentStatus(v->GetAttachmentHandle(true, i))) return oapiGetVesselInterface(p);
+  return nullptr;
+}
+
 }  // namespace
 
 void FlightWatch::update(double simt) {
+  std::map<std::string, std::string> onGround;
   for (DWORD i = 0; i < oapiGetVesselCount(); ++i) {
     VESSEL* v = vesselAt(i);
     if (!v) continue;
     std::string name = v->GetName();
+    VESSEL* parent = parentOf(v);
+    if (parent && !parentOf(parent) && isLanded(parent)) {
+      onGround[name] = parent->GetName();
+    } else if (!parent) {
+      auto was = onGround_.find(name);
+      if (was != onGround_.end()) liftoffs_.push_back(name + ": released from " + was->second);
+    }
     bool landed = isLanded(v);
     auto it = landed_.find(name);
     if (landed) liftoff_.erase(name);
@@ -52,6 +71,13 @@ void FlightWatch::update(double simt) {
     v->GetThrustVector(thrust);
     if (length(thrust) > 0) lastFiring_ = simt;
   }
+  onGround_ = std::move(onGround);
+}
+
+std::vector<std::string> FlightWatch::takeLiftoffs() {
+  std::vector<std::string> out;
+  out.swap(liftoffs_);
+  return out;
 }
 
 double FlightWatch::met(const std::string& vessel, double simt) const {
@@ -80,10 +106,12 @@ OwnKeys ownKeys(const host::Simulation& sim, VESSEL* v) {
   return k;
 }
 
-bool anyAutopilotEngaged(const host::Simulation& sim) {
+std::vector<std::string> autopilotsEngaged(const host::Simulation& sim) {
+  std::vector<std::string> out;
   for (OBJHANDLE h : sim.vessels())
-    if (VESSEL* v = oapiGetVesselInterface(h); v && std::atoi(ownKeys(sim, v).autopilot.c_str()) == 1) return true;
-  return false;
+    if (VESSEL* v = oapiGetVesselInterface(h); v && std::atoi(ownKeys(sim, v).autopilot.c_str()) == 1)
+      out.push_back(v->GetClassName());
+  return out;
 }
 
 // Mission time: the vessel's own clock where it keeps one, else the time since
@@ -100,7 +128,12 @@ bool Trace::open(const std::string& path, std::string* err) {
   std::error_code ec;
   auto parent = std::filesystem::path(path).parent_path();
   if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-  f_ = std::fopen(tmp_.c_str(), "w");
+  // The temporary name is ours: whatever stands there (a stale file, a planted
+  // link) goes, and the new file is made exclusively, never through a link.
+  ::unlink(tmp_.c_str());
+  int fd = ::open(tmp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  f_ = fd < 0 ? nullptr : fdopen(fd, "w");
+  if (!f_ && fd >= 0) ::close(fd);
   if (!f_) {
     *err = path + ": cannot write the trace";
     return false;
@@ -117,7 +150,8 @@ void Trace::row(const host::Simulation& sim, const FlightWatch& watch) {
   double simt = sim.simTime();
   OwnKeys k = ownKeys(sim, v);
   std::fprintf(f_, "%.3f,%s,%s,%s,%s,%.2f,%.3f,%.3f,%.4f,%.4f,%.3f,%.4f,%.2f,%.4f\n", simt,
-               missionTime(k, watch, v, simt).c_str(), v->GetName(), v->GetClassName(), k.stage.c_str(),
+               missionTime(k, watch, v, simt).c_str(), csvField(v->GetName()).c_str(),
+               csvField(v->GetClassName()).c_str(), csvField(k.stage).c_str(),
                v->GetAltitude(), v->GetAirspeed(), orbitalSpeed(v), v->GetPitch() * DEG, v->GetHeading() * DEG,
                v->GetMass(), v->GetThrusterGroupLevel(THGROUP_MAIN), v->GetDynPressure(), v->GetMachNumber());
 }
