@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -152,17 +153,25 @@ ReportEcho::ReportEcho(const std::string& runDir) : runDir_(runDir) {
   seen_ = before_;
 }
 
-void ReportEcho::poll(double simt, bool quiet) {
+void ReportEcho::poll(double simt, bool quiet, bool scan) {
+  std::vector<fs::path> files;
   std::error_code ec;
-  for (auto& entry : fs::recursive_directory_iterator(runDir_, ec)) {
-    if (entry.path().filename() != "launchreport.txt") continue;
-    long size = (long)entry.file_size(ec);
-    long& seen = seen_[entry.path().string()];
-    if (ec || size <= seen) continue;
+  if (scan) {
+    for (auto& entry : fs::recursive_directory_iterator(runDir_, ec))
+      if (entry.path().filename() == "launchreport.txt") files.push_back(entry.path());
+  } else {
+    for (const auto& [file, size] : seen_) files.push_back(file);
+    for (const auto& [cls, on] : armed_) files.push_back(fs::path(runDir_) / cls / "launchreport.txt");
+  }
+  for (const fs::path& file : files) {
+    const long size = (long)fs::file_size(file, ec);
+    if (ec) continue;
+    long& seen = seen_[file.string()];
+    if (size <= seen) continue;
     seen = size;
     if (!quiet)
-      std::printf("[%9.2f] cut-off  %s: launch report written (%s)\n", simt, reportClass(entry.path()).c_str(),
-                  entry.path().string().c_str());
+      std::printf("[%9.2f] cut-off  %s: launch report written (%s)\n", simt, reportClass(file).c_str(),
+                  file.string().c_str());
   }
 }
 

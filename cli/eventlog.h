@@ -52,8 +52,9 @@ class ReportEcho {
  public:
   explicit ReportEcho(const std::string& runDir);
   // Look for reports written since the last look; prints a cut-off line for
-  // each unless quiet.
-  void poll(double simt, bool quiet);
+  // each unless quiet. Without scan: the reports known and those of the armed
+  // launchers (one file look each); with scan, the whole run folder.
+  void poll(double simt, bool quiet, bool scan);
   // A launcher class whose autopilot was armed during the run.
   void armed(const std::string& cls) { armed_[cls] = true; }
   // The summary's outcome lines: the orbit each launcher cut off in against

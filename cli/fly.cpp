@@ -23,6 +23,7 @@ namespace {
 constexpr double kCoastAfterFiring = 30.0;  // s of quiet flight that end a run
 constexpr double kLongestRun = 4 * 3600.0;   // s, the bound of a run without --for
 constexpr double kStatusEvery = 10.0;        // s between status lines
+constexpr double kReportLookEvery = 0.1;     // s between looks at the armed launchers' reports
 
 std::string findScenario(const std::string& arg) {
   fs::path shipped = fs::path(TALVOR_SOURCE_DIR) / "scenarios";
@@ -104,7 +105,7 @@ int fly(const FlyOptions& o, const char* argv0) {
   double nextTrace = o.traceStep, nextStatus = kStatusEvery;
   size_t nextAction = 0;
   bool autopilotEngaged = false;
-  double nextLook = 0;
+  double nextLook = 0, nextReportLook = 0;
 
   for (;;) {
     double t = sim.simTime();
@@ -119,7 +120,7 @@ int fly(const FlyOptions& o, const char* argv0) {
       std::vector<std::string> armed = autopilotsEngaged(sim);
       for (const auto& cls : armed) reports.armed(cls);
       autopilotEngaged = !armed.empty();
-      reports.poll(t, o.quiet);
+      reports.poll(t, o.quiet, true);
       nextLook = t + 1.0;
     }
     if (o.duration > 0 && t >= o.duration - 1e-9) break;
@@ -133,6 +134,10 @@ int fly(const FlyOptions& o, const char* argv0) {
     t = sim.simTime();
     watch.update(t);
     events.endFrame(t);
+    if (t >= nextReportLook - 1e-9) {
+      reports.poll(t, o.quiet, false);
+      nextReportLook = t + kReportLookEvery;
+    }
     for (const std::string& l : watch.takeLiftoffs())
       if (!o.quiet) std::printf("[%9.2f] lift-off %s\n", t, l.c_str());
     for (; t >= nextTrace - 1e-9; nextTrace += o.traceStep) trace.row(sim, watch);
@@ -141,7 +146,7 @@ int fly(const FlyOptions& o, const char* argv0) {
   }
 
   events.flushAll();
-  reports.poll(sim.simTime(), o.quiet);
+  reports.poll(sim.simTime(), o.quiet, true);
   printSummary(sim.simTime(), sim.mjd());
   reports.printOutcomes();
   if (!o.quiet) reports.print();
