@@ -1,9 +1,13 @@
 #include "eventlog.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -33,34 +37,72 @@ void printLine(double simt, int kind, const std::string& who, const std::string&
 }
 
 constexpr double kControlPeriod = 10;  // s between two lines of one control
+constexpr double kFoldGap = 1;         // s: a repeat within this continues a run of repeats
+
+// "Talvor_C/launchreport.txt" below the run folder -> "Talvor_C".
+std::string reportClass(const fs::path& file) { return file.parent_path().filename().string(); }
+
+// The number of a report's "Label = value" line; NaN when it has none.
+double reportNumber(const std::string& text, const std::string& label) {
+  double v = std::nan("");
+  for (size_t p = text.find(label); p != std::string::npos; p = text.find(label, p + 1)) {
+    size_t eq = text.find('=', p), nl = text.find('\n', p);
+    if (eq == std::string::npos || eq > nl || (p > 0 && text[p - 1] != '\n')) continue;
+    v = std::strtod(text.c_str() + eq + 1, nullptr);  // the last report of the run counts
+  }
+  return v;
+}
+
+constexpr double kReachedKm = 10, kReachedDeg = 0.1;
 
 }  // namespace
 
+std::string csvField(const std::string& s) {
+  if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
+  std::string q = "\"";
+  for (char c : s) q += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return q + "\"";
+}
+
+void EventLog::showControl(const std::string& who, Shown& c, double simt) {
+  c.hasPending = false;
+  const bool everShown = c.at > -1e299;
+  if (everShown && c.pending == c.shown) return;
+  printLine(simt, host::Event::Control, who, c.pending);
+  c.shown = c.pending;
+  c.at = simt;
+}
+
+// A control's text is printed at the end of its frame, so a field written
+// several times in one frame (cleared, then set) shows what it ends up with.
 void EventLog::control(const host::Event& e) {
-  auto it = controls_.find(e.who);
-  if (it != controls_.end() && e.simt - it->second.at < kControlPeriod - 1e-9) {
-    it->second.pending = e.text;
-    it->second.pendingAt = e.simt;
-    it->second.hasPending = true;
-    return;
-  }
-  printLine(e.simt, host::Event::Control, e.who, e.text);
-  controls_[e.who] = Shown();
-  controls_[e.who].at = e.simt;
+  Shown& c = controls_[e.who];
+  c.pending = e.text;
+  c.pendingAt = e.simt;
+  c.hasPending = true;
 }
 
 void EventLog::print(const host::Event& e) {
   if (e.kind == host::Event::Control) return control(e);
-  // A closed or hidden window's controls show nothing more ("close \"Caption\"" names it).
+  // A closed or hidden window's controls show nothing more ("close \"Caption\"" names it);
+  // what they were given before it went is still shown.
   if (e.kind == host::Event::Dialog && (e.text.rfind("close ", 0) == 0 || e.text.rfind("hide ", 0) == 0)) {
     const std::string window = e.text.substr(e.text.find(' ') + 1) + " ";
-    for (auto it = controls_.begin(); it != controls_.end();)
-      it = it->first.rfind(window, 0) == 0 ? controls_.erase(it) : std::next(it);
+    for (auto it = controls_.begin(); it != controls_.end();) {
+      if (it->first.rfind(window, 0) != 0) {
+        ++it;
+        continue;
+      }
+      if (it->second.hasPending && e.simt - it->second.at >= kControlPeriod - 1e-9)
+        showControl(it->first, it->second, it->second.pendingAt);
+      it = controls_.erase(it);
+    }
   }
   Key k{int(e.kind), e.who, e.text};
   auto it = runs_.find(k);
-  // The same event in the very next frame continues a run of repeats.
-  if (it != runs_.end() && e.simt - it->second.last <= 1.5 * dt_ + 1e-9) {
+  // The same event again within a second continues a run of repeats.
+  if (it != runs_.end() && e.simt - it->second.last <= kFoldGap + 1.5 * dt_ + 1e-9) {
+    it->second.longestGap = std::max(it->second.longestGap, e.simt - it->second.last);
     it->second.last = e.simt;
     ++it->second.repeats;
     return;
@@ -70,18 +112,14 @@ void EventLog::print(const host::Event& e) {
     runs_.erase(it);
   }
   printLine(e.simt, int(e.kind), e.who, e.text);
-  runs_[k] = Run{e.simt, e.simt, 0};
+  runs_[k] = Run{e.simt, e.simt, 0, 0};
 }
 
 void EventLog::endFrame(double simt) {
-  for (auto& [who, c] : controls_) {
-    if (!c.hasPending || simt - c.at < kControlPeriod - 1e-9) continue;
-    printLine(simt, host::Event::Control, who, c.pending);
-    c = Shown();
-    c.at = simt;
-  }
+  for (auto& [who, c] : controls_)
+    if (c.hasPending && simt - c.at >= kControlPeriod - 1e-9) showControl(who, c, simt);
   for (auto it = runs_.begin(); it != runs_.end();) {
-    if (simt - it->second.last > 1.5 * dt_ + 1e-9) {
+    if (simt - it->second.last > kFoldGap + 1.5 * dt_ + 1e-9) {
       close(it->first, it->second);
       it = runs_.erase(it);
     } else {
@@ -94,13 +132,17 @@ void EventLog::flushAll() {
   for (auto& [k, r] : runs_) close(k, r);
   runs_.clear();
   for (auto& [who, c] : controls_)
-    if (c.hasPending) printLine(c.pendingAt, host::Event::Control, who, c.pending);
+    if (c.hasPending) showControl(who, c, c.pendingAt);
   controls_.clear();
 }
 
 void EventLog::close(const Key& k, const Run& r) {
   if (r.repeats == 0) return;
-  std::string text = std::get<2>(k) + " (again every frame, " + std::to_string(r.repeats) + " more times)";
+  std::string times = std::to_string(r.repeats) + (r.repeats == 1 ? " more time" : " more times");
+  char until[64];
+  std::snprintf(until, sizeof until, "until %.2f s", r.last);
+  std::string text = std::get<2>(k) + " (again " +
+                     (r.longestGap <= 1.5 * dt_ + 1e-9 ? "every frame, " + times : times + ", " + until) + ")";
   printLine(r.last, std::get<0>(k), std::get<1>(k), text);
 }
 
@@ -108,19 +150,74 @@ ReportEcho::ReportEcho(const std::string& runDir) : runDir_(runDir) {
   std::error_code ec;
   for (auto& entry : fs::recursive_directory_iterator(runDir, ec))
     if (entry.path().filename() == "launchreport.txt") before_[entry.path().string()] = (long)entry.file_size(ec);
+  seen_ = before_;
+}
+
+void ReportEcho::poll(double simt, bool quiet, bool scan) {
+  std::vector<fs::path> files;
+  std::error_code ec;
+  if (scan) {
+    for (auto& entry : fs::recursive_directory_iterator(runDir_, ec))
+      if (entry.path().filename() == "launchreport.txt") files.push_back(entry.path());
+  } else {
+    for (const auto& [file, size] : seen_) files.push_back(file);
+    for (const auto& [cls, on] : armed_) files.push_back(fs::path(runDir_) / cls / "launchreport.txt");
+  }
+  for (const fs::path& file : files) {
+    const long size = (long)fs::file_size(file, ec);
+    if (ec) continue;
+    long& seen = seen_[file.string()];
+    if (size <= seen) continue;
+    seen = size;
+    if (!quiet)
+      std::printf("[%9.2f] cut-off  %s: launch report written (%s)\n", simt, reportClass(file).c_str(),
+                  file.string().c_str());
+  }
+}
+
+std::string ReportEcho::added(const std::string& file) const {
+  std::ifstream in(file, std::ios::binary);
+  auto it = before_.find(file);
+  if (it != before_.end()) in.seekg(it->second);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void ReportEcho::printOutcomes() const {
+  std::map<std::string, bool> done;
+  for (const auto& [file, size] : seen_) {
+    std::string text = added(file);
+    if (text.empty()) continue;
+    const std::string cls = reportClass(file);
+    done[cls] = true;
+    const double ta = reportNumber(text, "Target Apogee [m]") / 1000, ca = reportNumber(text, "Current Apogee [m]") / 1000;
+    const double tp = reportNumber(text, "Target Perigee [m]") / 1000,
+                 cp = reportNumber(text, "Current Perigee [m]") / 1000;
+    const double ti = reportNumber(text, "Target Orbit Inclination [deg]"),
+                 ci = reportNumber(text, "Current Orbit Inclination [deg]");
+    const double da = ca - ta, dp = cp - tp, di = ci - ti;
+    char line[320];
+    std::snprintf(line, sizeof line, "  %s: cut off in a %.1f x %.1f km orbit at %.2f deg, target %.1f x %.1f km at %.2f deg: ",
+                  cls.c_str(), ca, cp, ci, ta, tp, ti);
+    std::string verdict;
+    if (std::fabs(da) <= kReachedKm && std::fabs(dp) <= kReachedKm && std::fabs(di) <= kReachedDeg) {
+      verdict = "reached";
+    } else {
+      char miss[160];
+      std::snprintf(miss, sizeof miss, "missed by %+.1f km at apogee, %+.1f km at perigee, %+.2f deg", da, dp, di);
+      verdict = miss;
+    }
+    std::printf("%s%s\n", line, verdict.c_str());
+  }
+  for (const auto& [cls, on] : armed_)
+    if (on && !done.count(cls)) std::printf("  %s: no cut-off\n", cls.c_str());
 }
 
 void ReportEcho::print() const {
-  std::error_code ec;
-  for (auto& entry : fs::recursive_directory_iterator(runDir_, ec)) {
-    if (entry.path().filename() != "launchreport.txt") continue;
-    std::ifstream in(entry.path(), std::ios::binary);
-    auto it = before_.find(entry.path().string());
-    if (it != before_.end()) in.seekg(it->second);
-    std::string added((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (added.empty()) continue;
-    std::printf("\nLaunch report (%s):\n%s", entry.path().string().c_str(), added.c_str());
-    if (added.back() != '\n') std::printf("\n");
+  for (const auto& [file, size] : seen_) {
+    std::string text = added(file);
+    if (text.empty()) continue;
+    std::printf("\nLaunch report (%s):\n%s", file.c_str(), text.c_str());
+    if (text.back() != '\n') std::printf("\n");
   }
 }
 

@@ -2,6 +2,8 @@
 // what happens, stop when the flight is over, then report, save and trace.
 #include "fly.h"
 
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -21,6 +23,7 @@ namespace {
 constexpr double kCoastAfterFiring = 30.0;  // s of quiet flight that end a run
 constexpr double kLongestRun = 4 * 3600.0;   // s, the bound of a run without --for
 constexpr double kStatusEvery = 10.0;        // s between status lines
+constexpr double kReportLookEvery = 0.1;     // s between looks at the armed launchers' reports
 
 std::string findScenario(const std::string& arg) {
   fs::path shipped = fs::path(TALVOR_SOURCE_DIR) / "scenarios";
@@ -61,6 +64,13 @@ int fly(const FlyOptions& o, const char* argv0) {
     return 2;
   }
   std::string scenario = findScenario(o.scenario);
+  // Nothing is made, not even the run folder, for a scenario that cannot be read.
+  std::error_code ec;
+  if (!fs::is_regular_file(scenario, ec) || access(scenario.c_str(), R_OK) != 0) {
+    std::fprintf(stderr, "%s: cannot read the scenario (%s)\n", scenario.c_str(),
+                 fs::exists(scenario, ec) ? "not a readable plain file" : "no such file");
+    return 2;
+  }
 
   host::SimOptions opt;
   opt.dt = o.dt;
@@ -95,7 +105,7 @@ int fly(const FlyOptions& o, const char* argv0) {
   double nextTrace = o.traceStep, nextStatus = kStatusEvery;
   size_t nextAction = 0;
   bool autopilotEngaged = false;
-  double nextAutopilotLook = 0;
+  double nextLook = 0, nextReportLook = 0;
 
   for (;;) {
     double t = sim.simTime();
@@ -104,14 +114,18 @@ int fly(const FlyOptions& o, const char* argv0) {
       if (a.kind == Action::Key) sim.pressKeys(a.keys);
       else sim.queueInputAnswer(a.text);
     }
+    // Once a simulated second: the launchers under their autopilot (it asks
+    // every vessel for its state) and the launch reports written since.
+    if (t >= nextLook - 1e-9) {
+      std::vector<std::string> armed = autopilotsEngaged(sim);
+      for (const auto& cls : armed) reports.armed(cls);
+      autopilotEngaged = !armed.empty();
+      reports.poll(t, o.quiet, true);
+      nextLook = t + 1.0;
+    }
     if (o.duration > 0 && t >= o.duration - 1e-9) break;
     if (o.duration <= 0) {
-      // A launcher under its autopilot flies on until the autopilot is done
-      // (looked at once a simulated second: it asks every vessel for its state).
-      if (t >= nextAutopilotLook - 1e-9) {
-        autopilotEngaged = anyAutopilotEngaged(sim);
-        nextAutopilotLook = t + 1.0;
-      }
+      // A launcher under its autopilot flies on until the autopilot is done.
       bool busy = nextAction < actions.size() || autopilotEngaged;
       if (t >= kLongestRun) break;
       if (!busy && watch.anyFree() && t - watch.lastFiring() >= kCoastAfterFiring) break;
@@ -120,13 +134,21 @@ int fly(const FlyOptions& o, const char* argv0) {
     t = sim.simTime();
     watch.update(t);
     events.endFrame(t);
+    if (t >= nextReportLook - 1e-9) {
+      reports.poll(t, o.quiet, false);
+      nextReportLook = t + kReportLookEvery;
+    }
+    for (const std::string& l : watch.takeLiftoffs())
+      if (!o.quiet) std::printf("[%9.2f] lift-off %s\n", t, l.c_str());
     for (; t >= nextTrace - 1e-9; nextTrace += o.traceStep) trace.row(sim, watch);
     for (; t >= nextStatus - 1e-9; nextStatus += kStatusEvery)
       if (!o.quiet) std::printf("%s\n", statusLine(sim, watch).c_str());
   }
 
   events.flushAll();
+  reports.poll(sim.simTime(), o.quiet, true);
   printSummary(sim.simTime(), sim.mjd());
+  reports.printOutcomes();
   if (!o.quiet) reports.print();
   int rc = 0;
   if (!trace.finish(&msg)) {

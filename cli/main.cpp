@@ -2,8 +2,36 @@
 // launchers carry.
 #include <CLI/CLI.hpp>
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
 #include "capability.h"
 #include "fly.h"
+
+namespace {
+
+// A number option: finite and within [lo, hi] ("nan", "inf" and the like are
+// refused, so no run can hang on them or fill the disk). CLI11 names the option
+// in front of the message and the command exits 2.
+CLI::Validator within(double lo, double hi, const char* unit) {
+  return CLI::Validator(
+      [lo, hi, unit](std::string& text) -> std::string {
+        char* end = nullptr;
+        double v = std::strtod(text.c_str(), &end);
+        if (text.empty() || *end || !std::isfinite(v) || v < lo || v > hi)
+          return "'" + text + "' is not a number from " + CLI::detail::to_string(lo) + " to " +
+                 CLI::detail::to_string(hi) + unit;
+        return "";
+      },
+      "NUMBER in [" + CLI::detail::to_string(lo) + ", " + CLI::detail::to_string(hi) + "]");
+}
+
+constexpr double kMinStep = 1e-4, kMaxStep = 10;  // s
+constexpr double kLongestFlight = 1e7;           // s
+
+}  // namespace
 
 int main(int argc, char** argv) {
   CLI::App app{"talvor: fly Talvor launcher scenarios in the headless host"};
@@ -11,30 +39,39 @@ int main(int argc, char** argv) {
   talvor::FlyOptions fo;
   CLI::App* fly = app.add_subcommand("fly", "fly a scenario (the default launch when none is given)");
   fly->add_option("scenario", fo.scenario, "scenario file (default: scenarios/default.scn)");
-  fly->add_option("--dt", fo.dt, "step length in simulated seconds")->capture_default_str()->check(CLI::PositiveNumber);
+  fly->add_option("--dt", fo.dt, "step length in simulated seconds")
+      ->capture_default_str()
+      ->check(within(kMinStep, kMaxStep, " s"));
   fly->add_option("--for", fo.duration, "simulated seconds to fly (default: until the flight is over)")
-      ->check(CLI::PositiveNumber);
+      ->check(within(kMinStep, kLongestFlight, " s"));
   fly->add_option("--script", fo.script, "timed key presses and input-box answers");
   fly->add_option("--save", fo.save, "save the final state as a scenario file");
   fly->add_option("--trace", fo.trace, "write a CSV trace of the focus vessel");
-  fly->add_option("--trace-step", fo.traceStep, "simulated seconds between trace rows")
+  fly->add_option("--trace-step", fo.traceStep, "simulated seconds between trace rows (at least --dt)")
       ->capture_default_str()
-      ->check(CLI::PositiveNumber);
+      ->check(within(kMinStep, kLongestFlight, " s"));
   fly->add_option("--out", fo.outDir, "run folder (default: a new folder under runs/)");
   fly->add_flag("--quiet", fo.quiet, "print only the final summary");
-  fly->add_option("--clock", fo.clock, "fix the calendar time the modules read, for repeatable random draws");
+  fly->add_option("--clock", fo.clock, "fix the calendar time the modules read, for repeatable random draws")
+      ->check(within(0, 1e12, " s since 1970"));
 
   talvor::CapabilityOptions co;
   CLI::App* cap = app.add_subcommand("capability", "which payload masses each launcher puts into a target orbit");
   cap->add_option("variants", co.variants, "the variants to fly, for example CH")->capture_default_str();
-  cap->add_option("--apogee", co.apogeeKm, "target apogee altitude [km]")->capture_default_str()->check(CLI::PositiveNumber);
-  cap->add_option("--perigee", co.perigeeKm, "target perigee altitude [km]")->capture_default_str()->check(CLI::PositiveNumber);
-  cap->add_option("--inc", co.incDeg, "target inclination [deg]")->capture_default_str()->check(CLI::Range(0.0, 180.0));
+  cap->add_option("--apogee", co.apogeeKm, "target apogee altitude [km]")
+      ->capture_default_str()
+      ->check(within(1, 1e6, " km"));
+  cap->add_option("--perigee", co.perigeeKm, "target perigee altitude [km]")
+      ->capture_default_str()
+      ->check(within(1, 1e6, " km"));
+  cap->add_option("--inc", co.incDeg, "target inclination [deg]")->capture_default_str()->check(within(0, 180, " deg"));
   cap->add_option("--payloads", co.payloads, "payload masses FIRST:LAST:STEP [t]")->capture_default_str();
   cap->add_option("--tolerance", co.toleranceKm, "allowed miss at apogee and perigee [km]")
       ->capture_default_str()
-      ->check(CLI::PositiveNumber);
-  cap->add_option("--dt", co.dt, "step length in simulated seconds")->capture_default_str()->check(CLI::PositiveNumber);
+      ->check(within(1e-3, 1e6, " km"));
+  cap->add_option("--dt", co.dt, "step length in simulated seconds")
+      ->capture_default_str()
+      ->check(within(kMinStep, kMaxStep, " s"));
   cap->add_option("--jobs", co.jobs, "launches flown at once (default: one per core)")->check(CLI::PositiveNumber);
   try {
     app.parse(argc, argv);
@@ -43,5 +80,12 @@ int main(int argc, char** argv) {
     return rc == 0 ? 0 : 2;
   }
   if (cap->parsed()) return talvor::capability(co, argv[0]);
+  if (fo.traceStep < fo.dt) {
+    if (fly->count("--trace-step") > 0) {
+      std::fprintf(stderr, "--trace-step: %g s is shorter than the step length --dt %g s\n", fo.traceStep, fo.dt);
+      return 2;
+    }
+    fo.traceStep = fo.dt;  // the default row a second, for steps longer than that
+  }
   return talvor::fly(fo, argv[0]);
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 namespace talvor {
@@ -27,9 +28,11 @@ std::string nextWord(std::string* s) {
 }  // namespace
 
 bool parseScript(const std::string& path, std::vector<Action>* out, std::string* err) {
+  std::error_code ec;
   std::ifstream in(path);
-  if (!in) {
-    *err = path + ": cannot read the script";
+  if (!std::filesystem::is_regular_file(path, ec) || !in) {
+    *err = path + ": cannot read the script (" +
+           (std::filesystem::exists(path, ec) ? "not a readable plain file" : "no such file") + ")";
     return false;
   }
   auto fail = [&](int line, const std::string& msg) {

@@ -1,6 +1,12 @@
 // Flight data of the fly command: trace rows, status lines and the summary.
 #include "watch.h"
 
+#include "eventlog.h"
+
+#include <fcntl.h>
+#include <strings.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
@@ -35,6 +41,13 @@ std::string fmt(const char* f, double x) {
   return buf;
 }
 
+// The vessel this one hangs on, if any.
+VESSEL* parentOf(VESSEL* v) {
+  for (DWORD i = 0; i < v->AttachmentCount(true); ++i)
+    if (OBJHANDLE p = v->GetAttachmentStatus(v->GetAttachmentHandle(true, i))) return oapiGetVesselInterface(p);
+  return nullptr;
+}
+
 }  // namespace
 
 void FlightWatch::update(double simt) {
@@ -42,10 +55,18 @@ void FlightWatch::update(double simt) {
     VESSEL* v = vesselAt(i);
     if (!v) continue;
     const char* name = v->GetName();
-    bool landed = isLanded(v);
     auto it = seen_.find(std::string_view(name));
     if (it == seen_.end()) it = seen_.emplace(name, Seen{}).first;
     Seen& s = it->second;
+    // Lift-off: a vessel that hung on a landed vessel (its pad) is set free.
+    VESSEL* parent = parentOf(v);
+    if (parent && !parentOf(parent) && isLanded(parent)) {
+      if (s.heldBy != parent->GetName()) s.heldBy = parent->GetName();
+    } else {
+      if (!parent && !s.heldBy.empty()) liftoffs_.push_back(std::string(name) + ": released from " + s.heldBy);
+      s.heldBy.clear();
+    }
+    bool landed = isLanded(v);
     if (landed) s.liftoff.reset();
     else if (s.landed) s.liftoff = simt;
     s.landed = landed;
@@ -54,6 +75,12 @@ void FlightWatch::update(double simt) {
     v->GetThrustVector(thrust);
     if (length(thrust) > 0) lastFiring_ = simt;
   }
+}
+
+std::vector<std::string> FlightWatch::takeLiftoffs() {
+  std::vector<std::string> out;
+  out.swap(liftoffs_);
+  return out;
 }
 
 double FlightWatch::met(const std::string& vessel, double simt) const {
@@ -67,10 +94,12 @@ OwnKeys ownKeys(const host::Simulation& sim, VESSEL* v) {
   return OwnKeys{found["MET"], found["STAGE"], found["AP"]};
 }
 
-bool anyAutopilotEngaged(const host::Simulation& sim) {
+std::vector<std::string> autopilotsEngaged(const host::Simulation& sim) {
+  std::vector<std::string> out;
   for (OBJHANDLE h : sim.vessels())
-    if (VESSEL* v = oapiGetVesselInterface(h); v && std::atoi(ownKeys(sim, v).autopilot.c_str()) == 1) return true;
-  return false;
+    if (VESSEL* v = oapiGetVesselInterface(h); v && std::atoi(ownKeys(sim, v).autopilot.c_str()) == 1)
+      out.push_back(v->GetClassName());
+  return out;
 }
 
 // Mission time: the vessel's own clock where it keeps one, else the time since
@@ -87,7 +116,12 @@ bool Trace::open(const std::string& path, std::string* err) {
   std::error_code ec;
   auto parent = std::filesystem::path(path).parent_path();
   if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-  f_ = std::fopen(tmp_.c_str(), "w");
+  // The temporary name is ours: whatever stands there (a stale file, a planted
+  // link) goes, and the new file is made exclusively, never through a link.
+  ::unlink(tmp_.c_str());
+  int fd = ::open(tmp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  f_ = fd < 0 ? nullptr : fdopen(fd, "w");
+  if (!f_ && fd >= 0) ::close(fd);
   if (!f_) {
     *err = path + ": cannot write the trace";
     return false;
@@ -104,7 +138,8 @@ void Trace::row(const host::Simulation& sim, const FlightWatch& watch) {
   double simt = sim.simTime();
   OwnKeys k = ownKeys(sim, v);
   std::fprintf(f_, "%.3f,%s,%s,%s,%s,%.2f,%.3f,%.3f,%.4f,%.4f,%.3f,%.4f,%.2f,%.4f\n", simt,
-               missionTime(k, watch, v, simt).c_str(), v->GetName(), v->GetClassName(), k.stage.c_str(),
+               missionTime(k, watch, v, simt).c_str(), csvField(v->GetName()).c_str(),
+               csvField(v->GetClassName()).c_str(), csvField(k.stage).c_str(),
                v->GetAltitude(), v->GetAirspeed(), orbitalSpeed(v), v->GetPitch() * DEG, v->GetHeading() * DEG,
                v->GetMass(), v->GetThrusterGroupLevel(THGROUP_MAIN), v->GetDynPressure(), v->GetMachNumber());
 }

@@ -7,16 +7,20 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "hostsim.h"
 
 namespace talvor {
 
 // Remembers when each vessel last left the ground, and whether any vessel has
-// been in free flight or fired a thruster.
+// been in free flight or fired a thruster. A vessel that hung on a vessel
+// standing on the ground (a launcher on its pad) and is let go has lifted off.
 class FlightWatch {
  public:
   void update(double simt);  // after every step
+  // "vessel: released from pad" for each lift-off since the last call.
+  std::vector<std::string> takeLiftoffs();
   bool anyFree() const { return anyFree_; }
   double lastFiring() const { return lastFiring_; }
   // Seconds since the vessel last left the ground; negative when it has not.
@@ -26,8 +30,10 @@ class FlightWatch {
   struct Seen {
     bool landed = false;
     std::optional<double> liftoff;  // unset: on the ground or never seen landed
+    std::string heldBy;             // the landed vessel it hangs on, if any
   };
   std::map<std::string, Seen, std::less<>> seen_;  // by vessel name
+  std::vector<std::string> liftoffs_;
   bool anyFree_ = false;
   double lastFiring_ = 0;
 };
@@ -53,8 +59,8 @@ struct OwnKeys {
 };
 OwnKeys ownKeys(const host::Simulation& sim, VESSEL* v);
 
-// Whether any vessel's own autopilot is engaged (a launcher saving "AP 1").
-bool anyAutopilotEngaged(const host::Simulation& sim);
+// The classes of the vessels whose own autopilot is engaged (a launcher saving "AP 1").
+std::vector<std::string> autopilotsEngaged(const host::Simulation& sim);
 
 std::string statusLine(const host::Simulation& sim, const FlightWatch& watch);
 void printSummary(double simt, double mjd);

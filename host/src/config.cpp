@@ -1,10 +1,17 @@
 // Configuration files: "Tag = value" items, read and written through FILEHANDLEs.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <cerrno>
+#include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <strings.h>
 
@@ -149,12 +156,19 @@ bool fileFinish(File* f, std::string* msg) {
     if (!ok && msg) *msg = f->path + ": write failed";
     return ok;
   }
-  std::error_code ec;
-  if (ok) {
-    fs::rename(f->tmpPath, f->path, ec);
-    if (!ec) return true;
+  if (f->run.dirFd >= 0) {
+    // Below the run folder: by name in the folder reached without links.
+    const std::string tmp = f->run.leaf + ".part";
+    if (ok && renameat(f->run.dirFd, tmp.c_str(), f->run.dirFd, f->run.leaf.c_str()) == 0) return true;
+    unlinkat(f->run.dirFd, tmp.c_str(), 0);
+  } else {
+    std::error_code ec;
+    if (ok) {
+      fs::rename(f->tmpPath, f->path, ec);
+      if (!ec) return true;
+    }
+    fs::remove(f->tmpPath, ec);
   }
-  fs::remove(f->tmpPath, ec);
   if (msg) *msg = f->path + ": write failed; the previous file is unchanged";
   return false;
 }
@@ -165,18 +179,38 @@ using host::File;
 
 namespace {
 
-// Where a written configuration file goes: the run folder, keeping the case of a
-// file already there.
-std::string writePath(const std::string& rel) {
-  const auto& out = host::folders().outDir;
-  std::string p = host::findFileNoCase(out, rel);
-  return p.empty() ? host::joinPath(out, rel) : p;
-}
-
 const host::ConfigFile::Item* item(FILEHANDLE h, const char* tag) {
   File* f = host::liveFile(h);
   if (!f || !tag) return nullptr;
   return (f->classItems ? *f->classItems : f->cfg).find(tag);
+}
+
+// Numbers no item of a configuration file can sensibly hold: refused as if the
+// item were missing, with a log line naming the file and line.
+constexpr double kMaxItemValue = 1e15;
+
+void refuseItem(FILEHANDLE h, const host::ConfigFile::Item& it, const std::string& why) {
+  File* f = host::liveFile(h);
+  std::string where = f ? f->path + ":" + std::to_string(it.line) + ": " : "";
+  oapiWriteLog(const_cast<char*>((where + "item \"" + it.tag + "\" " + why + ": ignored").c_str()));
+}
+
+// The first n numbers of an item's value: false when one is missing (not an
+// error: the item is simply not of that kind) or is not finite or too large
+// (refused with a log line).
+bool itemNumbers(FILEHANDLE h, const host::ConfigFile::Item& it, double* out, int n) {
+  const char* s = it.value.c_str();
+  for (int i = 0; i < n; ++i) {
+    char* end = nullptr;
+    out[i] = std::strtod(s, &end);
+    if (end == s) return false;
+    if (!(std::fabs(out[i]) <= kMaxItemValue)) {
+      refuseItem(h, it, "holds " + std::string(s, (size_t)(end - s)) + ", not a finite number of sensible size");
+      return false;
+    }
+    s = end;
+  }
+  return true;
 }
 
 }  // namespace
@@ -197,30 +231,28 @@ FILEHANDLE oapiOpenFile(const char* fname, FILEACCESSMODE mode, PathRoot /*root*
     }
     return host::adoptFile(f);
   }
-  // Written files stay inside the run folder: absolute paths and ".." are refused.
-  if (rel[0] == '/' || rel == ".." || rel.rfind("../", 0) == 0 || rel.find("/../") != std::string::npos ||
-      (rel.size() >= 3 && rel.compare(rel.size() - 3, 3, "/..") == 0)) {
+  // Written files stay inside the run folder and never follow a link out of it.
+  std::string why;
+  if (!host::openRunPath(rel, &f->run, &why)) {
+    oapiWriteLog(const_cast<char*>(("oapiOpenFile: " + why + ": not written").c_str()));
     delete f;
     return nullptr;
   }
-  f->path = writePath(rel);
-  if (!host::makeParentDirs(f->path)) {
-    delete f;
-    return nullptr;
-  }
-  std::error_code ec;
+  f->path = host::joinPath(host::folders().outDir, rel.substr(0, rel.rfind('/') + 1) + f->run.leaf);
   if (mode == FILE_APP) {
     // Appending continues the shipped file when the run folder has none yet.
-    if (!fs::exists(f->path, ec)) {
-      std::string shipped = host::findConfigFile(rel);
-      if (!shipped.empty()) fs::copy_file(shipped, f->path, ec);
-    }
-    f->out = std::fopen(f->path.c_str(), "ab");
+    struct stat st;
+    bool exists = fstatat(f->run.dirFd, f->run.leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    std::string shipped = exists ? "" : host::findConfigFile(rel);
+    f->out = host::openNoFollow(f->run.dirFd, f->run.leaf, O_APPEND);
+    std::ifstream in(shipped, std::ios::binary);
+    if (f->out && !shipped.empty() && in) host::fileWrite(f, std::string(std::istreambuf_iterator<char>(in), {}));
   } else {
     f->tmpPath = f->path + ".part";
-    f->out = std::fopen(f->tmpPath.c_str(), "wb");
+    f->out = host::createFresh(f->run.dirFd, f->run.leaf + ".part");
   }
   if (!f->out) {
+    oapiWriteLog(const_cast<char*>(("oapiOpenFile: " + f->path + ": cannot write (a link or not a plain file)").c_str()));
     delete f;
     return nullptr;
   }
@@ -247,10 +279,8 @@ bool oapiReadItem_string(FILEHANDLE f, char* tag, char* string) {
 bool oapiReadItem_float(FILEHANDLE f, char* tag, double& val) {
   const auto* it = item(f, tag);
   if (!it) return false;
-  const char* s = it->value.c_str();
-  char* end = nullptr;
-  double v = std::strtod(s, &end);
-  if (end == s) return false;
+  double v;
+  if (!itemNumbers(f, *it, &v, 1)) return false;
   val = v;
   return true;
 }
@@ -260,8 +290,13 @@ bool oapiReadItem_int(FILEHANDLE f, char* tag, int& val) {
   if (!it) return false;
   const char* s = it->value.c_str();
   char* end = nullptr;
+  errno = 0;
   long v = std::strtol(s, &end, 10);
   if (end == s) return false;
+  if (errno == ERANGE || v < INT_MIN || v > INT_MAX) {
+    refuseItem(f, *it, "is out of the integer range");
+    return false;
+  }
   val = (int)v;
   return true;
 }
@@ -284,13 +319,7 @@ bool oapiReadItem_vec(FILEHANDLE f, char* tag, VECTOR3& val) {
   const auto* it = item(f, tag);
   if (!it) return false;
   VECTOR3 v;
-  const char* s = it->value.c_str();
-  for (int i = 0; i < 3; ++i) {
-    char* end = nullptr;
-    v.data[i] = std::strtod(s, &end);
-    if (end == s) return false;
-    s = end;
-  }
+  if (!itemNumbers(f, *it, v.data, 3)) return false;
   val = v;
   return true;
 }

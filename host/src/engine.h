@@ -251,6 +251,7 @@ class VesselImpl {
     bool set = false;
     int ci = 0, pi = 0;
     std::string parent;
+    int line = 0;  // of the scenario file, for errors
   } pendingAttach;
 
   double mass() const;

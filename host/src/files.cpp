@@ -1,6 +1,13 @@
 // Folders of the run, path lookup and the start and end of the files side.
 #include "files.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -65,12 +72,27 @@ std::string findFileNoCase(const std::string& dir, const std::string& rel) {
   return fs::is_regular_file(cur, ec) ? cur.string() : "";
 }
 
+bool confinedName(const std::string& rel) {
+  if (rel.empty() || rel[0] == '/') return false;
+  if (rel.size() >= 2 && rel[1] == ':') return false;  // a drive letter
+  size_t start = 0;
+  while (start <= rel.size()) {
+    size_t end = rel.find('/', start);
+    if (end == std::string::npos) end = rel.size();
+    if (end - start == 2 && rel.compare(start, 2, "..") == 0) return false;
+    start = end + 1;
+  }
+  return true;
+}
+
 std::string findConfigFile(const std::string& name) {
   std::string rel = slashPath(name);
   while (rel.size() > 2 && rel[0] == '.' && rel[1] == '/') rel.erase(0, 2);
   if (rel.empty()) return "";
-  std::error_code ec;
-  if (rel[0] == '/') return fs::is_regular_file(rel, ec) ? rel : "";
+  if (!confinedName(rel)) {
+    oapiWriteLog(const_cast<char*>(("file name '" + name + "' leaves the configuration folders: not read").c_str()));
+    return "";
+  }
   std::string p = findFileNoCase(g_folders.outDir, rel);
   if (!p.empty()) return p;
   for (const auto& d : g_folders.configDirs) {
@@ -78,6 +100,99 @@ std::string findConfigFile(const std::string& name) {
     if (!p.empty()) return p;
   }
   return "";
+}
+
+namespace {
+// The entry of a folder named want, or one whose name differs only in case.
+std::string entryNoCase(int dirFd, const std::string& want) {
+  struct stat st;
+  if (fstatat(dirFd, want.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return want;
+  int fd = openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return want;
+  DIR* d = fdopendir(fd);
+  if (!d) {
+    close(fd);
+    return want;
+  }
+  std::string found = want;
+  while (dirent* e = readdir(d))
+    if (strcasecmp(e->d_name, want.c_str()) == 0) {
+      found = e->d_name;
+      break;
+    }
+  closedir(d);
+  return found;
+}
+}  // namespace
+
+RunPath& RunPath::operator=(RunPath&& o) noexcept {
+  if (this != &o) {
+    if (dirFd >= 0) close(dirFd);
+    dirFd = o.dirFd;
+    leaf = std::move(o.leaf);
+    o.dirFd = -1;
+  }
+  return *this;
+}
+
+RunPath::~RunPath() {
+  if (dirFd >= 0) close(dirFd);
+}
+
+bool openRunPath(const std::string& name, RunPath* out, std::string* why) {
+  std::string rel = slashPath(name);
+  std::vector<std::string> parts;
+  for (size_t start = 0; start <= rel.size();) {
+    size_t end = rel.find('/', start);
+    if (end == std::string::npos) end = rel.size();
+    std::string part = rel.substr(start, end - start);
+    if (!part.empty() && part != ".") parts.push_back(part);
+    start = end + 1;
+  }
+  if (!confinedName(rel) || parts.empty()) {
+    *why = "'" + name + "' is not a file name inside the run folder";
+    return false;
+  }
+  int fd = open(g_folders.outDir.empty() ? "." : g_folders.outDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    *why = g_folders.outDir + ": cannot open the run folder";
+    return false;
+  }
+  for (size_t i = 0; i + 1 < parts.size(); ++i) {
+    std::string dir = entryNoCase(fd, parts[i]);
+    mkdirat(fd, dir.c_str(), 0777);
+    int next = openat(fd, dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    close(fd);
+    if (next < 0) {
+      *why = "'" + name + "': '" + dir + "' in the run folder is a link or not a folder";
+      return false;
+    }
+    fd = next;
+  }
+  *out = RunPath{};
+  out->dirFd = fd;
+  out->leaf = entryNoCase(fd, parts.back());
+  return true;
+}
+
+std::FILE* openNoFollow(int dirFd, const std::string& name, int flags) {
+  // Non-blocking so that a pipe planted there cannot stall the run.
+  int fd = openat(dirFd, name.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | flags, 0666);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {  // a device or a pipe is no place for a file
+    close(fd);
+    return nullptr;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  std::FILE* f = fdopen(fd, (flags & O_APPEND) ? "ab" : "wb");
+  if (!f) close(fd);
+  return f;
+}
+
+std::FILE* createFresh(int dirFd, const std::string& name) {
+  unlinkat(dirFd, name.c_str(), 0);
+  return openNoFollow(dirFd, name, O_EXCL | O_TRUNC);
 }
 
 bool makeParentDirs(const std::string& path) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "world.h"
@@ -27,11 +28,48 @@ std::string joinPath(const std::string& dir, const std::string& rel);
 // The existing file dir/rel, matching each component without regard to case
 // when the exact spelling is absent. Empty when there is none.
 std::string findFileNoCase(const std::string& dir, const std::string& rel);
+// Whether a name given in a scenario, a class file or by a module stays below
+// the folder it is read relative to: not absolute (no leading '/', no drive
+// letter) and no ".." component. The name is taken with '/' separators.
+bool confinedName(const std::string& rel);
 // A configuration file named relative to the configuration folder: the run
-// folder first, then each shipped folder. Absolute paths are taken as they are.
+// folder first, then each shipped folder. A name that is not confined is
+// refused with a log line and found nowhere.
 std::string findConfigFile(const std::string& rel);
 // Create every missing folder on the way to a file.
 bool makeParentDirs(const std::string& path);
+
+// A place below the run folder to write to, reached without ever following a
+// symbolic link: every folder on the way is a real one inside the run folder
+// (made when missing), opened as dirFd; leaf is the file's name in it, with
+// the spelling of an entry already there that differs only in case.
+struct RunPath {
+  int dirFd = -1;
+  std::string leaf;
+  RunPath() = default;
+  RunPath(const RunPath&) = delete;
+  RunPath& operator=(const RunPath&) = delete;
+  RunPath(RunPath&& o) noexcept : dirFd(o.dirFd), leaf(std::move(o.leaf)) { o.dirFd = -1; }
+  RunPath& operator=(RunPath&& o) noexcept;
+  ~RunPath();
+};
+// False with why filled when rel is not confined or a link or a file stands
+// where a folder should be.
+bool openRunPath(const std::string& rel, RunPath* out, std::string* why);
+// Open name in the folder dirFd (AT_FDCWD: the current folder) for writing,
+// never through a link: a link in its place is refused. flags add to
+// O_WRONLY | O_CREAT (O_APPEND, O_TRUNC, ...).
+std::FILE* openNoFollow(int dirFd, const std::string& name, int flags);
+// A fresh temporary file: whatever stands under its name (a stale file, a
+// planted link) is removed first, and the new one is made exclusively.
+std::FILE* createFresh(int dirFd, const std::string& name);
+
+// The largest values a scenario holds: beyond them a value is refused when
+// read, and a world that got there is not saved (its save would not load).
+constexpr double kMaxMjd = 1e6;         // days either side of MJD 0
+constexpr double kMaxDistance = 1e12;   // m from Earth's centre, per component (ALT too)
+constexpr double kMaxSpeed = 1e6;       // m/s, per component
+constexpr double kMaxAngle = 1e6;       // deg, deg/s (AROT, VROT, HEADING)
 
 // Shortest text that reads back as the same double.
 std::string formatNumber(double v);
@@ -47,6 +85,7 @@ struct File {
   FILEACCESSMODE mode = FILE_IN;
   std::string path;      // the file itself
   std::string tmpPath;   // FILE_OUT: written here, renamed over path on close
+  RunPath run;           // written below the run folder: its folder and the file's name there
   std::FILE* out = nullptr;
   bool failed = false;   // a write failed: the whole file is dropped on close
 

@@ -21,20 +21,6 @@ std::string lower(std::string s) {
   return s;
 }
 
-// Class paths come from scenario files and modules; keep them inside the
-// configuration folders.
-bool safeRelative(const std::string& rel) {
-  if (rel.empty() || rel[0] == '/') return false;
-  size_t start = 0;
-  while (start <= rel.size()) {
-    size_t end = rel.find('/', start);
-    if (end == std::string::npos) end = rel.size();
-    if (rel.compare(start, end - start, "..") == 0 && end - start == 2) return false;
-    start = end + 1;
-  }
-  return true;
-}
-
 template <class F>
 bool resolve(void* dl, const char* sym, F* out) {
   *out = reinterpret_cast<F>(dlsym(dl, sym));
@@ -43,6 +29,12 @@ bool resolve(void* dl, const char* sym, F* out) {
 
 ModuleLib* loadModule(const ConfigFile& cfg, const ConfigFile::Item& it, InputError* err) {
   std::string name = slashPath(it.value);
+  // Only libraries inside the module folders are ever handed to the loader.
+  if (!confinedName(name)) {
+    *err = InputError{cfg.path, it.line,
+                      "module '" + it.value + "' is not a name inside the module folders (absolute or with '..')"};
+    return nullptr;
+  }
   std::string path;
   std::string base = name.substr(name.find_last_of('/') == std::string::npos ? 0 : name.find_last_of('/') + 1);
   for (const auto& dir : folders().moduleDirs) {
@@ -107,7 +99,7 @@ VesselClass* findVesselClass(const std::string& classname, InputError* err) {
 
   std::string rel = slashPath(classname);
   std::string path;
-  if (safeRelative(rel)) {
+  if (confinedName(rel)) {
     path = findConfigFile("Vessels/" + rel + ".cfg");
     if (path.empty()) path = findConfigFile(rel + ".cfg");
   }

@@ -1,7 +1,9 @@
 // Scenario files: reading vessel blocks for the modules, loading a whole
 // scenario into the world and saving the world as one.
+#include <fcntl.h>
 #include <strings.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -26,6 +28,8 @@ std::string clean(const std::string& raw) {
 bool is(const std::string& line, const char* word) { return strcasecmp(line.c_str(), word) == 0; }
 
 bool readLines(const std::string& path, std::vector<std::string>* lines) {
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) return false;  // a folder or a device is no scenario
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   for (std::string raw; std::getline(in, raw);) lines->push_back(raw);
@@ -79,7 +83,11 @@ struct Loader {
       std::string rest = clean(l.substr(4));
       if (strncasecmp(rest.c_str(), "MJD", 3) != 0) continue;
       double mjd;
-      if (!numberAfter(rest, 3, &mjd)) return fail((int)i + 1, "Date MJD needs a number: '" + l + "'");
+      if (!numberAfter(rest, 3, &mjd) || !std::isfinite(mjd))
+        return fail((int)i + 1, "Date MJD needs a number: '" + l + "'");
+      if (std::fabs(mjd) > kMaxMjd)
+        return fail((int)i + 1, "Date MJD " + formatNumber(mjd) + " is out of range (at most " +
+                                    formatNumber(kMaxMjd) + " days either side of MJD 0)");
       if (sim) sim->setMjd(mjd);
     }
     return true;
@@ -166,7 +174,7 @@ struct Loader {
     }
     InputError e;
     if (!bindPendingAttachments(&e)) {
-      if (e.file.empty()) return fail(0, e.message);
+      if (e.file.empty()) return fail(e.line, e.message);
       *err = e;
       return false;
     }
@@ -182,6 +190,8 @@ struct Loader {
 };
 
 }  // namespace
+
+int scenarioLineNow() { return g_reading ? g_reading->lastLine : 0; }
 
 bool Simulation::loadScenario(const std::string& path, InputError* err) {
   InputError local;
@@ -200,9 +210,42 @@ bool Simulation::loadScenario(const std::string& path, InputError* err) {
   return true;
 }
 
+// Whether the world's date and every vessel's place and velocity are values a
+// scenario can hold, so that its save loads again; names the first that is not.
+static bool savable(double mjd, std::string* why) {
+  if (!std::isfinite(mjd) || std::fabs(mjd) > kMaxMjd) {
+    *why = "the date (MJD " + formatNumber(mjd) + ") is out of range";
+    return false;
+  }
+  auto within = [](const VECTOR3& v, double limit) {
+    for (double x : v.data)
+      if (!(std::fabs(x) <= limit)) return false;
+    return true;
+  };
+  for (OBJHANDLE o : Simulation::current()->vessels()) {
+    VESSEL* v = oapiGetVesselInterface(o);
+    if (!v) continue;
+    VECTOR3 pos, vel;
+    v->GetGlobalPos(pos);
+    v->GetGlobalVel(vel);
+    if (!within(pos, kMaxDistance) || !within(vel, kMaxSpeed)) {
+      *why = std::string("vessel '") + v->GetName() + "' is out of range (position " + formatNumber(pos.x) + " " +
+             formatNumber(pos.y) + " " + formatNumber(pos.z) + " m, velocity " + formatNumber(vel.x) + " " +
+             formatNumber(vel.y) + " " + formatNumber(vel.z) + " m/s)";
+      return false;
+    }
+  }
+  return true;
+}
+
 bool Simulation::saveScenario(const std::string& path, std::string* err) const {
   std::string msg;
   if (!err) err = &msg;
+  std::string why;
+  if (!savable(mjd(), &why)) {
+    *err = path + ": not saved: " + why + "; the saved scenario could not be loaded again";
+    return false;
+  }
   if (!makeParentDirs(path)) {
     *err = path + ": cannot create its folder";
     return false;
@@ -211,7 +254,7 @@ bool Simulation::saveScenario(const std::string& path, std::string* err) const {
   f->mode = FILE_OUT;
   f->path = path;
   f->tmpPath = path + ".part";
-  f->out = std::fopen(f->tmpPath.c_str(), "wb");
+  f->out = createFresh(AT_FDCWD, f->tmpPath);
   if (!f->out) {
     *err = path + ": cannot write";
     delete f;

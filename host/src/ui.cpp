@@ -82,7 +82,10 @@ void uiStart() {
   dialogsReset();
   soundsReset();
   if (g_log) std::fclose(g_log);
-  g_log = std::fopen(joinPath(folders().outDir, "host.log").c_str(), "w");
+  // A link planted in the log's place is replaced, never written through.
+  RunPath log;
+  std::string why;
+  g_log = openRunPath("host.log", &log, &why) ? createFresh(log.dirFd, log.leaf) : nullptr;
 }
 
 void uiStop() {

@@ -59,11 +59,21 @@ bool numbers(const char* s, double* out, int n) {
   return *skipBlanks(s) == 0;
 }
 
-bool numbersOrFail(const char* key, const char* s, double* out, int n) {
-  if (numbers(s, out, n)) return true;
-  lineError(std::string(key) + " needs " + std::to_string(n) + (n == 1 ? " number" : " numbers") + ", got \"" +
-            std::string(skipBlanks(s)) + "\"");
-  return false;
+// Exactly n numbers, each no larger than limit in size (what a value of this
+// kind can sensibly be; a larger one would wreck the flight and its save).
+bool numbersOrFail(const char* key, const char* s, double* out, int n, double limit) {
+  if (!numbers(s, out, n)) {
+    lineError(std::string(key) + " needs " + std::to_string(n) + (n == 1 ? " finite number" : " finite numbers") +
+              ", got \"" + std::string(skipBlanks(s)) + "\"");
+    return false;
+  }
+  for (int i = 0; i < n; ++i)
+    if (std::fabs(out[i]) > limit) {
+      lineError(std::string(key) + " value " + formatNumber(out[i]) + " is out of range (at most " +
+                formatNumber(limit) + " in size)");
+      return false;
+    }
+  return true;
 }
 
 // "i:value" pairs.
@@ -140,7 +150,7 @@ bool VESSEL::ParseScenarioLineEx(char* line, void* status) const {
     return true;
   }
   if ((p = keyword(s, "POS"))) {
-    if (numbersOrFail("POS", p, d, 2)) {
+    if (numbersOrFail("POS", p, d, 2, 360)) {
       v->scratch.havePos = true;
       v->scratch.lng = d[0] * RAD;
       v->scratch.lat = d[1] * RAD;
@@ -153,30 +163,30 @@ bool VESSEL::ParseScenarioLineEx(char* line, void* status) const {
     return true;
   }
   if ((p = keyword(s, "HEADING"))) {
-    if (numbersOrFail("HEADING", p, d, 1) && vs) vs->surf_hdg = d[0] * RAD;
+    if (numbersOrFail("HEADING", p, d, 1, kMaxAngle) && vs) vs->surf_hdg = d[0] * RAD;
     return true;
   }
   if ((p = keyword(s, "ALT"))) {
-    if (numbersOrFail("ALT", p, d, 1)) {
+    if (numbersOrFail("ALT", p, d, 1, kMaxDistance)) {
       v->scratch.alt = d[0];
       if (vs && v->scratch.havePos && vs->status != 1) setOrbitPosFromSurface(v, vs);
     }
     return true;
   }
   if ((p = keyword(s, "RPOS"))) {
-    if (numbersOrFail("RPOS", p, d, 3) && vs) vs->rpos = _V(d[0], d[1], d[2]);
+    if (numbersOrFail("RPOS", p, d, 3, kMaxDistance) && vs) vs->rpos = _V(d[0], d[1], d[2]);
     return true;
   }
   if ((p = keyword(s, "RVEL"))) {
-    if (numbersOrFail("RVEL", p, d, 3) && vs) vs->rvel = _V(d[0], d[1], d[2]);
+    if (numbersOrFail("RVEL", p, d, 3, kMaxSpeed) && vs) vs->rvel = _V(d[0], d[1], d[2]);
     return true;
   }
   if ((p = keyword(s, "AROT"))) {
-    if (numbersOrFail("AROT", p, d, 3) && vs) vs->arot = _V(d[0], d[1], d[2]) * RAD;
+    if (numbersOrFail("AROT", p, d, 3, kMaxAngle) && vs) vs->arot = _V(d[0], d[1], d[2]) * RAD;
     return true;
   }
   if ((p = keyword(s, "VROT"))) {
-    if (numbersOrFail("VROT", p, d, 3) && vs) vs->vrot = _V(d[0], d[1], d[2]) * RAD;
+    if (numbersOrFail("VROT", p, d, 3, kMaxAngle) && vs) vs->vrot = _V(d[0], d[1], d[2]) * RAD;
     return true;
   }
   if ((p = keyword(s, "PRPLEVEL"))) {
@@ -204,6 +214,7 @@ bool VESSEL::ParseScenarioLineEx(char* line, void* status) const {
         v->pendingAttach.ci = ci;
         v->pendingAttach.pi = pi;
         v->pendingAttach.parent = parent;
+        v->pendingAttach.line = scenarioLineNow();
       }
     } else {
       lineError("ATTACHED must read \"ci:pi,parent\", got \"" + std::string(q) + "\"");

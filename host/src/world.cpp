@@ -113,6 +113,13 @@ VESSEL* makeVessel(const std::string& name, VesselClass* cls, const VESSELSTATUS
     return nullptr;
   };
   if (name.empty()) return fail("", 0, "vessel name is empty", nullptr);
+  // A name must come back from a saved scenario as it went in: the "name:class"
+  // line splits at ':', ';' starts a comment, and blanks are trimmed.
+  for (unsigned char c : name)
+    if (c == ':' || c == ';' || std::isspace(c) || std::iscntrl(c) || c == 0x7f)
+      return fail("", 0,
+                  "vessel name \"" + name + "\" cannot be kept in a scenario (no ':', ';', blanks or control characters)",
+                  nullptr);
   if (findVessel(name)) return fail("", 0, "a vessel named \"" + name + "\" already exists", nullptr);
   if (!cls) return fail("", 0, "no vessel class for \"" + name + "\"", nullptr);
 
@@ -126,7 +133,7 @@ VESSEL* makeVessel(const std::string& name, VesselClass* cls, const VESSELSTATUS
   if (cls->lib && cls->lib->ovcInit) {
     v->iface = cls->lib->ovcInit(v, 1);
     if (!v->iface)
-      return fail(cls->cfg.path, 0, "module of class \"" + cls->name + "\" made no vessel for \"" + name + "\"", v);
+      return fail(cls->cfg.path, cls->cfg.find("Module") ? cls->cfg.find("Module")->line : 0, "module of class \"" + cls->name + "\" made no vessel for \"" + name + "\"", v);
   } else {
     v->iface = new VESSEL3(v);
     v->ownsIface = true;
@@ -190,7 +197,7 @@ bool bindPendingAttachments(InputError* err) {
     auto fail = [&](const std::string& msg) {
       if (err) {
         err->file.clear();
-        err->line = 0;
+        err->line = pa.line;
         err->message = "vessel \"" + c->name + "\": ATTACHED " + msg;
       }
       return false;

@@ -107,4 +107,8 @@ VESSEL2* moduleCallbacks(OBJHANDLE h);
 // clbkLoadStateEx and fails the vessel when a fault is still pending.
 bool takeScenarioLineError(std::string* msg);
 
+// The line of the scenario file last handed to a vessel being loaded (0 when
+// no scenario is being read).
+int scenarioLineNow();
+
 }  // namespace host

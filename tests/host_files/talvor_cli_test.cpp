@@ -34,6 +34,8 @@ TEST_F(TalvorCommand, BadInputExitsWithFileAndLineAndWritesNothing) {
   std::string good = write("good.scn", "BEGIN_SHIPS\nRocket:TestVessel\n  STATUS Orbiting Earth\n  RPOS 7e6 0 0\n"
                                        "  RVEL 0 0 7546\nEND\nEND_SHIPS\n");
   std::string script = write("actions.txt", "# user actions\n1.5 key LSHIFT+NUMPAD0\n2 key SHIFTY\n");
+  std::string attached = write("attached.scn", "BEGIN_SHIPS\nRocket:TestVessel\n  STATUS Landed Earth\n"
+                                               "  ATTACHED 0:0,Nobody\nEND\nEND_SHIPS\n");
   std::string save = (dir / "out.scn").string(), trace = (dir / "t.csv").string();
   std::string outs = " --save " + save + " --trace " + trace + " --out " + (dir / "run").string();
 
@@ -43,6 +45,7 @@ TEST_F(TalvorCommand, BadInputExitsWithFileAndLineAndWritesNothing) {
       {"fly " + scn + outs, scn + ":4: "},
       {"fly " + good + " --script " + script + outs, script + ":3: "},
       {"fly " + good + " --for -1", ""},
+      {"fly " + attached + outs, attached + ":4: "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args);
@@ -136,4 +139,79 @@ TEST_F(TalvorCommand, WindowTextsPrintWithoutFlooding) {
     ++lines;
   EXPECT_GE(lines, 3u);
   EXPECT_LE(lines, 4u) << r.out;
+}
+
+// Number options are finite and within their range, else the command stops
+// at once naming the option, before any run folder is made.
+TEST_F(TalvorCommand, NumberOptionsMustBeFiniteAndInRange) {
+  const std::string run = (dir / "run").string();
+  struct Case {
+    const char* args;
+    const char* names;
+  } cases[] = {
+      {"--for nan", "--for"},        {"--for -nan", "--for"},           {"--for inf", "--for"},
+      {"--for 1e300", "--for"},      {"--dt 1e-300", "--dt"},           {"--dt 1e300 --for 1e300", "--dt"},
+      {"--dt 11", "--dt"},           {"--trace-step 1e-300", "--trace-step"}, {"--dt 0.1 --trace-step 0.05", "--trace-step"},
+      {"--dt abc", "--dt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    Outcome r = talvor(std::string("fly rocket ") + c.args + " --out " + run);
+    EXPECT_EQ(r.code, 2) << r.out;
+    EXPECT_EQ(r.out.rfind(c.names, 0), 0u) << r.out;
+    EXPECT_FALSE(fs::exists(run));
+  }
+  for (const char* bad : {"--apogee nan", "--inc nan", "--tolerance inf", "--dt 0"}) {
+    SCOPED_TRACE(bad);
+    Outcome r = talvor(std::string("capability C ") + bad);
+    EXPECT_EQ(r.code, 2) << r.out;
+    EXPECT_EQ(r.out.find("Talvor_"), std::string::npos) << r.out;
+  }
+}
+
+// A folder or a device is no scenario and no script: bad input, and no run
+// folder is left behind for a scenario that cannot be read.
+TEST_F(TalvorCommand, ScenarioOrScriptThatIsNoFileIsBadInput) {
+  const std::string run = (dir / "run").string();
+  fs::create_directories(dir / "folder.scn");
+  const std::string good = write("good.scn", "BEGIN_SHIPS\nRocket:TestVessel\n  STATUS Landed Earth\nEND\nEND_SHIPS\n");
+  for (const std::string& args : {"fly " + (dir / "folder.scn").string(), std::string("fly /dev/null"),
+                                 "fly " + (dir / "missing.scn").string(),
+                                 "fly " + good + " --script " + (dir / "folder.scn").string()}) {
+    SCOPED_TRACE(args);
+    Outcome r = talvor(args + " --out " + run);
+    EXPECT_EQ(r.code, 2) << r.out;
+    EXPECT_NE(r.out.find("cannot read the"), std::string::npos) << r.out;
+    EXPECT_FALSE(fs::exists(run));
+  }
+}
+
+// The trace quotes a field that holds a comma or a quote (a vessel's name).
+TEST_F(TalvorCommand, TraceQuotesFieldsWithCommasAndQuotes) {
+  const std::string scn = write("odd.scn", "BEGIN_SHIPS\nRocket,\"1\":TestVessel\n  STATUS Landed Earth\n"
+                                           "  POS 10 20\nEND\nEND_SHIPS\n");
+  const std::string trace = (dir / "t.csv").string();
+  Outcome r = talvor("fly " + scn + " --for 2 --trace " + trace + " --out " + (dir / "run").string());
+  ASSERT_EQ(r.code, 0) << r.out;
+  EXPECT_NE(readFile(trace).find("\n0.000,,\"Rocket,\"\"1\"\"\",TestVessel,,"), std::string::npos) << readFile(trace);
+}
+
+// A launch names its lift-off and its cut-off as they happen, and the summary
+// says how the orbit compares with the target; a launcher whose autopilot is
+// armed and has not cut off by the end says so.
+TEST_F(TalvorCommand, ALaunchNamesLiftOffCutOffAndItsOutcome) {
+  const std::string clock = " --clock " + std::to_string(flight_run::kCalmClock);
+  Outcome r = talvor("fly talvor_C" + clock + " --out " + (dir / "run").string());
+  ASSERT_EQ(r.code, 0) << r.out;
+  EXPECT_NE(r.out.find("] lift-off Talvor-C: released from "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("] cut-off  Talvor_C: launch report written"), std::string::npos) << r.out;
+  const size_t outcome = r.out.find("  Talvor_C: cut off in a ");
+  ASSERT_NE(outcome, std::string::npos) << r.out;
+  EXPECT_LT(outcome, r.out.find("Launch report ("));
+  const std::string line = r.out.substr(outcome, r.out.find('\n', outcome) - outcome);
+  EXPECT_NE(line.find("target 250.0 x 250.0 km at 51.60 deg: reached"), std::string::npos) << line;
+
+  r = talvor("fly talvor_C --for 150 --quiet" + clock + " --out " + (dir / "run2").string());
+  ASSERT_EQ(r.code, 0) << r.out;
+  EXPECT_NE(r.out.find("\n  Talvor_C: no cut-off\n"), std::string::npos) << r.out;
 }

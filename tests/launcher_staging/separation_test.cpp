@@ -73,7 +73,14 @@ TEST_P(FirstStageDrop, TwoSecondsAfterTheTankRunsDryBelowTheSecondStage) {
   EXPECT_EQ(w.sim->vessels().size(), 2u);
 }
 
-INSTANTIATE_TEST_SUITE_P(StepLengths, FirstStageDrop, ::testing::Values(0.02, 0.1, 0.3));
+INSTANTIATE_TEST_SUITE_P(StepLengths, FirstStageDrop, ::testing::Values(0.02, 0.1, 0.3),
+                         [](const auto& info) {  // "Step0_02s"
+                           std::string s = std::to_string(info.param);
+                           s.erase(s.find_last_not_of('0') + 1);
+                           for (char& c : s)
+                             if (c == '.') c = '_';
+                           return "Step" + s + "s";
+                         });
 
 TEST(SecondStage, LightsWhenTheUllageMotorsAreSpentUnderTheAutopilot) {
   World w(0.02);
