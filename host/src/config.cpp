@@ -142,7 +142,7 @@ const host::ConfigFile::Item* item(FILEHANDLE h, const char* tag) {
 
 }  // namespace
 
-FILEHANDLE oapiOpenFile(const char* fname, FILEACCESSMODE mode, PathRoot /*root*/) {
+FILEHANDLE oapiOpenFile(const char* fname, FileAccessMode mode, PathRoot /*root*/) {
   if (!fname || !*fname) return nullptr;
   std::string rel = host::slashPath(fname);
   auto* f = new File;
@@ -188,7 +188,7 @@ FILEHANDLE oapiOpenFile(const char* fname, FILEACCESSMODE mode, PathRoot /*root*
   return host::adoptFile(f);
 }
 
-void oapiCloseFile(FILEHANDLE h, FILEACCESSMODE /*mode*/) {
+void oapiCloseFile(FILEHANDLE h, FileAccessMode /*mode*/) {
   File* f = host::liveFile(h);
   if (!f) return;
   host::fileFinish(f, nullptr);

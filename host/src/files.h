@@ -43,7 +43,7 @@ bool parseConfigFile(const std::string& path, ConfigFile* out, InputError* err);
 
 // The record behind a FILEHANDLE: a configuration file or a scenario.
 struct File {
-  FILEACCESSMODE mode = FILE_IN;
+  FileAccessMode mode = FILE_IN;
   std::string path;      // the file itself
   std::string tmpPath;   // FILE_OUT: written here, renamed over path on close
   std::FILE* out = nullptr;

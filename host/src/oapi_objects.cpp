@@ -11,6 +11,8 @@
 using namespace host;
 
 OBJHANDLE oapiGetVesselByName(const char* name) { return name ? findVessel(name) : nullptr; }
+OBJHANDLE oapiGetVesselByName(char* name) { return oapiGetVesselByName(static_cast<const char*>(name)); }
+OBJHANDLE oapiGetObjectByName(char* name) { return oapiGetObjectByName(static_cast<const char*>(name)); }
 
 OBJHANDLE oapiGetGbodyByName(const char* name) {
   return name && strcasecmp(name, "Earth") == 0 ? earth() : nullptr;
@@ -58,8 +60,8 @@ OBJHANDLE oapiSetFocusObject(OBJHANDLE h) {
   if (old == h) return old;
   w.focus = V(h);
   if (old && old->iface)
-    if (auto* o2 = dynamic_cast<VESSEL2*>(old->iface)) o2->clbkFocusChanged(false, h, old);
-  if (auto* n2 = dynamic_cast<VESSEL2*>(V(h)->iface)) n2->clbkFocusChanged(true, h, old);
+    if (auto* o2 = asVessel2(old->iface)) o2->clbkFocusChanged(false, h, old);
+  if (auto* n2 = asVessel2(V(h)->iface)) n2->clbkFocusChanged(true, h, old);
   recordEvent(Event::Focus, V(h)->name, "");
   return old;
 }
@@ -110,6 +112,9 @@ double oapiGetSysTime() {
   using namespace std::chrono;
   return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
+// The host's version number that each module reports through the glue.
+int oapiGetModuleVersion() { return 100101; }
+
 __time64_t _time64(__time64_t* t) {
   const std::optional<int64_t>& fixed = world().opt.calendarTime;
   const __time64_t now = fixed ? *fixed : static_cast<__time64_t>(std::time(nullptr));
@@ -139,12 +144,15 @@ void oapiGetViewportSize(DWORD* w, DWORD* h, DWORD* bpp) {
 // Mesh and texture records: the installation's files are not needed, a name is
 // remembered once and the same record handed out for it every time.
 
-MESHHANDLE oapiLoadMeshGlobal(const char* fname) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wignored-qualifiers"  // declared so by the simulator's API
+const MESHHANDLE oapiLoadMeshGlobal(const char* fname) {
   if (!fname || !*fname) return nullptr;
   auto& m = world().meshTemplates[fname];
   if (!m) m = std::make_unique<MeshTemplate>(MeshTemplate{fname});
   return m.get();
 }
+#pragma GCC diagnostic pop
 
 static SURFHANDLE textureRecord(const char* name) {
   if (!name || !*name) return nullptr;
@@ -157,11 +165,14 @@ SURFHANDLE oapiLoadTexture(const char* fname, bool) { return textureRecord(fname
 SURFHANDLE oapiRegisterExhaustTexture(char* name) { return textureRecord(name); }
 SURFHANDLE oapiRegisterParticleTexture(char* name) { return textureRecord(name); }
 
-bool oapiSetTexture(DEVMESHHANDLE hMesh, int texidx, SURFHANDLE tex) {
+bool oapiSetTexture(DEVMESHHANDLE hMesh, DWORD texidx, SURFHANDLE tex) {
   if (!hMesh) return false;
-  static_cast<DevMesh*>(hMesh)->tex[texidx] = tex;
+  reinterpret_cast<DevMesh*>(hMesh)->tex[texidx] = tex;
   return true;
 }
+
+// Template meshes are records without textures: nothing to change.
+bool oapiSetTexture(MESHHANDLE hMesh, DWORD, SURFHANDLE) { return hMesh != nullptr; }
 
 // ---------------------------------------------------------------------------
 // Aerodynamic helpers

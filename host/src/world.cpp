@@ -18,20 +18,27 @@ World& worldStore() {
   return w;
 }
 
+// The vessel interface the host makes for a class without a module.
+struct HostVessel final : VESSEL3 {
+  using VESSEL3::VESSEL3;
+};
+
 // Remove one vessel now: free what hangs on it, end its visual and object.
 void destroyVessel(VesselImpl* v) {
   World& w = world();
   freeAttachments(v);
   if (v->visual && v->iface) {
-    auto* vis2 = dynamic_cast<VESSEL2*>(v->iface);
+    auto* vis2 = asVessel2(v->iface);
     if (vis2) vis2->clbkVisualDestroyed(v->visual.get(), 1);
   }
   v->visual.reset();
   if (w.focus == v) w.focus = nullptr;
   if (v->iface) {
-    if (v->ownsIface || !v->cls || !v->cls->lib || !v->cls->lib->ovcExit)
-      delete v->iface;
-    else
+    // VESSEL has no virtual destructor: the host ends the vessels it made itself
+    // through their own type, and a module's through its ovcExit.
+    if (v->ownsIface)
+      delete static_cast<HostVessel*>(v->iface);
+    else if (v->cls && v->cls->lib && v->cls->lib->ovcExit)
       v->cls->lib->ovcExit(v->iface);
     v->iface = nullptr;
   }
@@ -115,12 +122,12 @@ VESSEL* makeVessel(const std::string& name, VesselClass* cls, const VESSELSTATUS
     if (!v->iface)
       return fail(cls->cfg.path, 0, "module of class \"" + cls->name + "\" made no vessel for \"" + name + "\"", v);
   } else {
-    v->iface = new VESSEL3(v);
+    v->iface = new HostVessel(v);
     v->ownsIface = true;
   }
   if (!w.focus && v->focusEnabled) w.focus = v;
 
-  auto* v2 = dynamic_cast<VESSEL2*>(v->iface);
+  auto* v2 = asVessel2(v->iface);
   if (v2) {
     FILEHANDLE cf = openClassFile(*cls);
     v2->clbkSetClassCaps(cf);
@@ -155,8 +162,8 @@ VESSEL* makeVessel(const std::string& name, VesselClass* cls, const VESSELSTATUS
 
 void postCreate(VESSEL* iface) {
   if (!iface) return;
-  VesselImpl* v = iface->impl();
-  auto* v2 = dynamic_cast<VESSEL2*>(iface);
+  VesselImpl* v = vesselImpl(iface);
+  auto* v2 = asVessel2(iface);
   if (!v2) return;
   v2->clbkPostCreation();
   if (!isVessel(v) || v->pendingDelete) return;
@@ -229,7 +236,7 @@ OBJHANDLE Simulation::createVessel(const std::string& name, const std::string& c
   if (!cls) return nullptr;
   VESSEL* v = makeVessel(name, cls, &vs, nullptr, err);
   if (!v) return nullptr;
-  VesselImpl* impl = v->impl();
+  VesselImpl* impl = vesselImpl(v);
   recordEvent(Event::VesselCreated, name, classname);
   postCreate(v);
   return isVessel(impl) ? impl : nullptr;
@@ -240,7 +247,7 @@ void Simulation::step() {
   double dt = w.dt;
   double mjd = w.mjd();
   for (size_t i = 0; i < w.vessels.size(); ++i) {
-    auto* v2 = dynamic_cast<VESSEL2*>(w.vessels[i]->iface);
+    auto* v2 = asVessel2(w.vessels[i]->iface);
     if (v2 && !w.vessels[i]->pendingDelete) v2->clbkPreStep(w.t, dt, mjd);
   }
   stepVessels(dt);
@@ -251,7 +258,7 @@ void Simulation::step() {
   // post-step in this same frame.
   for (size_t i = 0; i < w.vessels.size(); ++i) {
     VesselImpl* v = w.vessels[i].get();
-    auto* v2 = dynamic_cast<VESSEL2*>(v->iface);
+    auto* v2 = asVessel2(v->iface);
     if (v2 && !v->pendingDelete) v2->clbkPostStep(w.t, dt, mjd);
   }
   runDeletions();
@@ -282,7 +289,7 @@ void Simulation::setMjd(double mjd) {
 void Simulation::pressKeys(const std::vector<DWORD>& keys) {
   VesselImpl* f = world().focus;
   if (!f || keys.empty()) return;
-  auto* v2 = dynamic_cast<VESSEL2*>(f->iface);
+  auto* v2 = asVessel2(f->iface);
   if (!v2) return;
   char kstate[256] = {};
   DWORD key = 0;

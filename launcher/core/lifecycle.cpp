@@ -4,7 +4,7 @@
 namespace talvor {
 
 void Launcher::clbkPostCreation() {
-  oapiWriteLog("POST CREATION STARTED");
+  writeLog("POST CREATION STARTED");
   if (stage == 0) {
     SetPropellantMass(phBolts, 1);
     // The first-stage tank is filled during the countdown.
@@ -25,7 +25,7 @@ void Launcher::clbkPostCreation() {
     if (hasAdapter && hMeshAdapter) SetMeshVisibilityMode(mshAdapter, MESHVIS_NEVER);
   }
   soundSetup();
-  oapiWriteLog("POST CREATION TERMINATED");
+  writeLog("POST CREATION TERMINATED");
 }
 
 void Launcher::frameLights(double level1, double level2) {
@@ -96,13 +96,13 @@ void Launcher::clbkPostStep(double simt, double simdt, double mjd) {
 
 void Launcher::clbkVisualCreated(VISHANDLE vis, int refcount) {
   if (!vd.keepsDeviceMesh) return;
-  oapiWriteLog("clbkVisualCreated STARTED");
+  writeLog("clbkVisualCreated STARTED");
   if (refcount <= 1) {
     hVisual = vis;
     devMeshStage1 = GetDevMesh(vis, mshStage1);
-    oapiWriteLog("GETTING DEVMESH");
+    writeLog("GETTING DEVMESH");
   }
-  oapiWriteLog("clbkVisualCreated TERMINATED");
+  writeLog("clbkVisualCreated TERMINATED");
 }
 
 void Launcher::clbkVisualDestroyed(VISHANDLE vis, int) {
