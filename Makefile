@@ -5,9 +5,10 @@
 
 BUILD    ?= build
 JOBS     ?= 2
-PACKAGES := cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
+PACKAGES := cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev \
+            clang lib32stdc++-12-dev libc6-dev-i386
 
-.PHONY: all deps build fly test sanitize bench clean
+.PHONY: all deps build fly test sdk-check sanitize bench clean
 
 all: build
 
@@ -31,6 +32,11 @@ fly: build
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
+
+# The vessel modules against the API headers alone, 64-bit strict and 32-bit
+# (part of `make test` too; this runs only those checks).
+sdk-check: deps $(BUILD)/CMakeCache.txt
+	ctest --test-dir $(BUILD) -L sdk --output-on-failure -j$(JOBS)
 
 # Every test again on a build with AddressSanitizer and UndefinedBehaviorSanitizer
 # (plug-ins included); any memory fault, leak or undefined behaviour fails it.

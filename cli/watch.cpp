@@ -140,7 +140,7 @@ void Trace::row(const host::Simulation& sim, const FlightWatch& watch) {
   std::fprintf(f_, "%.3f,%s,%s,%s,%s,%.2f,%.3f,%.3f,%.4f,%.4f,%.3f,%.4f,%.2f,%.4f\n", simt,
                missionTime(k, watch, v, simt).c_str(), csvField(v->GetName()).c_str(),
                csvField(v->GetClassName()).c_str(), csvField(k.stage).c_str(),
-               v->GetAltitude(), v->GetAirspeed(), orbitalSpeed(v), v->GetPitch() * DEG, v->GetHeading() * DEG,
+               v->GetAltitude(), v->GetAirspeed(), orbitalSpeed(v), v->GetPitch() * DEG, host::vesselHeading(v) * DEG,
                v->GetMass(), v->GetThrusterGroupLevel(THGROUP_MAIN), v->GetDynPressure(), v->GetMachNumber());
 }
 

@@ -38,13 +38,15 @@ void fillSequences(AnimSeq* seq, const AnimSeqDef* defs, int n) {
   }
 }
 
-static MGROUP_TRANSFORM* makeTransform(const AnimComp& c, UINT* list) {
+using Transform = std::variant<MGROUP_ROTATE, MGROUP_TRANSLATE, MGROUP_SCALE>;
+
+static Transform* makeTransform(const AnimComp& c, UINT* list) {
   UINT* groups = list + 1;
   UINT ngroups = list[0];
   switch (c.type) {
-    case 0: return new MGROUP_ROTATE(c.mesh, groups, ngroups, c.ref, c.vec, c.angle);
-    case 1: return new MGROUP_TRANSLATE(c.mesh, groups, ngroups, c.vec);
-    default: return new MGROUP_SCALE(c.mesh, groups, ngroups, c.ref, c.vec);
+    case 0: return new Transform(std::in_place_type<MGROUP_ROTATE>, c.mesh, groups, ngroups, c.ref, c.vec, c.angle);
+    case 1: return new Transform(std::in_place_type<MGROUP_TRANSLATE>, c.mesh, groups, ngroups, c.vec);
+    default: return new Transform(std::in_place_type<MGROUP_SCALE>, c.mesh, groups, ngroups, c.ref, c.vec);
   }
 }
 
@@ -80,7 +82,8 @@ void buildSequences(const VESSEL* v, AnimSeq* seq, int n) {
       AnimSeq* pOwner = nullptr;
       if (AnimComp* p = findComp(seq, n, k->parent, &pOwner)) parent = p->handle;
     }
-    k->handle = v->AddAnimationComponent(owner->anim, k->state0, k->state1, k->transform.get(), parent);
+    MGROUP_TRANSFORM* trans = std::visit([](auto& t) -> MGROUP_TRANSFORM* { return &t; }, *k->transform);
+    k->handle = v->AddAnimationComponent(owner->anim, k->state0, k->state1, trans, parent);
   }
 }
 

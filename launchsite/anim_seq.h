@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <variant>
 
 #include "hostapi.h"
 
@@ -20,7 +21,9 @@ struct AnimComp {
   VECTOR3 vec = {{0, 0, 0}};  // axis, shift or scale factors, passed as they stand
   float angle = 0.0f;         // rad, rotation only
   double state0 = 0.0, state1 = 1.0;
-  std::unique_ptr<MGROUP_TRANSFORM> transform;  // must outlive the host's animation
+  // Must outlive the host's animation. The component types have no virtual
+  // destructor, so each is kept (and destroyed) as the type it was made.
+  std::unique_ptr<std::variant<MGROUP_ROTATE, MGROUP_TRANSLATE, MGROUP_SCALE>> transform;
   ANIMATIONCOMPONENT_HANDLE handle = nullptr;
 };
 

@@ -1,12 +1,12 @@
 // Module CrossWayA: the crew access tower vessel class CrossWayA.
-#define HOST_MODULE_GLUE
+#define ORBITER_MODULE
 #include "hostapi.h"
 
 #include <new>
 
 #include "crew_tower.h"
 
-class CrossWayA : public CrewTower {
+class CrossWayA final : public CrewTower {
  public:
   CrossWayA(OBJHANDLE hVessel, int flightmodel) : CrewTower(hVessel, flightmodel) {}
 };

@@ -1,12 +1,12 @@
 // Module PadTa: the launch pad vessel class PadTa.
-#define HOST_MODULE_GLUE
+#define ORBITER_MODULE
 #include "hostapi.h"
 
 #include <new>
 
 #include "launch_pad.h"
 
-class PadTa : public LaunchPad {
+class PadTa final : public LaunchPad {
  public:
   PadTa(OBJHANDLE hVessel, int flightmodel) : LaunchPad(hVessel, flightmodel, padTaData) {}
 };

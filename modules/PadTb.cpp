@@ -1,12 +1,12 @@
 // Module PadTb: the launch pad vessel class PadTb.
-#define HOST_MODULE_GLUE
+#define ORBITER_MODULE
 #include "hostapi.h"
 
 #include <new>
 
 #include "launch_pad.h"
 
-class PadTb : public LaunchPad {
+class PadTb final : public LaunchPad {
  public:
   PadTb(OBJHANDLE hVessel, int flightmodel) : LaunchPad(hVessel, flightmodel, padTbData) {}
 };

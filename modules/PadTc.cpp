@@ -1,12 +1,12 @@
 // Module PadTc: the launch pad vessel class PadTc.
-#define HOST_MODULE_GLUE
+#define ORBITER_MODULE
 #include "hostapi.h"
 
 #include <new>
 
 #include "launch_pad.h"
 
-class PadTc : public LaunchPad {
+class PadTc final : public LaunchPad {
  public:
   PadTc(OBJHANDLE hVessel, int flightmodel) : LaunchPad(hVessel, flightmodel, padTcData) {}
 };

@@ -1,7 +1,7 @@
 // Vessel module QMS5_f1: the aerodynamic fairing half. It needs no module-wide
-// set-up beyond its animation components, which are built as the library loads,
-// so it exports no InitModule/ExitModule.
-#define HOST_MODULE_GLUE
+// set-up beyond its animation components, which are built as the library loads;
+// its InitModule and ExitModule are there because every module exports them.
+#define ORBITER_MODULE
 #include "hostapi.h"
 #include "shuttle_pb.h"
 
@@ -14,3 +14,7 @@ DLLCLBK VESSEL* ovcInit(OBJHANDLE hvessel, int flightmodel) {
 DLLCLBK void ovcExit(VESSEL* vessel) {
   if (vessel) delete static_cast<ShuttlePB*>(vessel);
 }
+
+DLLCLBK void InitModule(HINSTANCE) {}
+
+DLLCLBK void ExitModule(HINSTANCE) {}

@@ -1,11 +1,11 @@
 // Vessel module QMS_Interstage: the spent QMS interstage, inert.
-#define HOST_MODULE_GLUE
+#define ORBITER_MODULE
 #include "hostapi.h"
 #include "spent_part.h"
 
 #include <new>
 
-class QMS_Interstage : public SpentPart {
+class QMS_Interstage final : public SpentPart {
  public:
   QMS_Interstage(OBJHANDLE hVessel, int flightmodel) : SpentPart(hVessel, flightmodel, SpentPartId::QMS_Interstage) {}
 };

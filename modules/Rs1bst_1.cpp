@@ -1,11 +1,11 @@
 // Vessel module Rs1bst_1: strap-on booster 1 of the H launcher.
-#define HOST_MODULE_GLUE
+#define ORBITER_MODULE
 #include "hostapi.h"
 #include "spent_part.h"
 
 #include <new>
 
-class Rs1bst_1 : public SpentPart {
+class Rs1bst_1 final : public SpentPart {
  public:
   Rs1bst_1(OBJHANDLE hVessel, int flightmodel) : SpentPart(hVessel, flightmodel, SpentPartId::Rs1bst_1) {}
 };

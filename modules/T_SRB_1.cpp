@@ -1,11 +1,11 @@
 // Vessel module T_SRB_1: solid rocket booster 1.
-#define HOST_MODULE_GLUE
+#define ORBITER_MODULE
 #include "hostapi.h"
 #include "spent_part.h"
 
 #include <new>
 
-class T_SRB_1 : public SpentPart {
+class T_SRB_1 final : public SpentPart {
  public:
   T_SRB_1(OBJHANDLE hVessel, int flightmodel) : SpentPart(hVessel, flightmodel, SpentPartId::T_SRB_1) {}
 };

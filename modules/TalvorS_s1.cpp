@@ -1,11 +1,11 @@
 // Vessel module TalvorS_s1: the spent first stage of the S launcher, with its retro ring.
-#define HOST_MODULE_GLUE
+#define ORBITER_MODULE
 #include "hostapi.h"
 #include "spent_part.h"
 
 #include <new>
 
-class TalvorS_s1 : public SpentPart {
+class TalvorS_s1 final : public SpentPart {
  public:
   TalvorS_s1(OBJHANDLE hVessel, int flightmodel) : SpentPart(hVessel, flightmodel, SpentPartId::TalvorS_s1) {}
 };

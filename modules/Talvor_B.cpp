@@ -1,10 +1,10 @@
 // Module Talvor_B: the launcher class Talvor_B.
-#define HOST_MODULE_GLUE
+#define ORBITER_MODULE
 #include "hostapi.h"
 
 #include "core/module_entry.h"
 
-class Talvor_B : public talvor::Launcher {
+class Talvor_B final : public talvor::Launcher {
  public:
   Talvor_B(OBJHANDLE hVessel, int flightmodel) : Launcher(hVessel, flightmodel, talvor::variantB) {}
 };

@@ -1,10 +1,10 @@
 // Module Talvor_C: the launcher class Talvor_C.
-#define HOST_MODULE_GLUE
+#define ORBITER_MODULE
 #include "hostapi.h"
 
 #include "core/module_entry.h"
 
-class Talvor_C : public talvor::Launcher {
+class Talvor_C final : public talvor::Launcher {
  public:
   Talvor_C(OBJHANDLE hVessel, int flightmodel) : Launcher(hVessel, flightmodel, talvor::variantC) {}
 };

@@ -1,10 +1,10 @@
 // Module Talvor_E: the launcher class Talvor_E.
-#define HOST_MODULE_GLUE
+#define ORBITER_MODULE
 #include "hostapi.h"
 
 #include "core/module_entry.h"
 
-class Talvor_E : public talvor::Launcher {
+class Talvor_E final : public talvor::Launcher {
  public:
   Talvor_E(OBJHANDLE hVessel, int flightmodel) : Launcher(hVessel, flightmodel, talvor::variantE) {}
 };

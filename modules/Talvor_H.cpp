@@ -1,10 +1,10 @@
 // Module Talvor_H: the launcher class Talvor_H.
-#define HOST_MODULE_GLUE
+#define ORBITER_MODULE
 #include "hostapi.h"
 
 #include "core/module_entry.h"
 
-class Talvor_H : public talvor::Launcher {
+class Talvor_H final : public talvor::Launcher {
  public:
   Talvor_H(OBJHANDLE hVessel, int flightmodel) : Launcher(hVessel, flightmodel, talvor::variantH) {}
 };

@@ -1,11 +1,11 @@
 // Vessel module Talvor_H_s1: the spent first stage of the H launcher, with its retro ring.
-#define HOST_MODULE_GLUE
+#define ORBITER_MODULE
 #include "hostapi.h"
 #include "spent_part.h"
 
 #include <new>
 
-class Talvor_H_s1 : public SpentPart {
+class Talvor_H_s1 final : public SpentPart {
  public:
   Talvor_H_s1(OBJHANDLE hVessel, int flightmodel) : SpentPart(hVessel, flightmodel, SpentPartId::Talvor_H_s1) {}
 };

@@ -1,10 +1,10 @@
 // Module Talvor_L: the launcher class Talvor_L.
-#define HOST_MODULE_GLUE
+#define ORBITER_MODULE
 #include "hostapi.h"
 
 #include "core/module_entry.h"
 
-class Talvor_L : public talvor::Launcher {
+class Talvor_L final : public talvor::Launcher {
  public:
   Talvor_L(OBJHANDLE hVessel, int flightmodel) : Launcher(hVessel, flightmodel, talvor::variantL) {}
 };

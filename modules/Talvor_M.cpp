@@ -1,10 +1,10 @@
 // Module Talvor_M: the launcher class Talvor_M.
-#define HOST_MODULE_GLUE
+#define ORBITER_MODULE
 #include "hostapi.h"
 
 #include "core/module_entry.h"
 
-class Talvor_M : public talvor::Launcher {
+class Talvor_M final : public talvor::Launcher {
  public:
   Talvor_M(OBJHANDLE hVessel, int flightmodel) : Launcher(hVessel, flightmodel, talvor::variantM) {}
 };

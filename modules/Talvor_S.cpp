@@ -1,10 +1,10 @@
 // Module Talvor_S: the launcher class Talvor_S.
-#define HOST_MODULE_GLUE
+#define ORBITER_MODULE
 #include "hostapi.h"
 
 #include "core/module_entry.h"
 
-class Talvor_S : public talvor::Launcher {
+class Talvor_S final : public talvor::Launcher {
  public:
   Talvor_S(OBJHANDLE hVessel, int flightmodel) : Launcher(hVessel, flightmodel, talvor::variantS) {}
 };

@@ -1,11 +1,11 @@
 // Vessel module Talvor_s2: a spent second stage, inert.
-#define HOST_MODULE_GLUE
+#define ORBITER_MODULE
 #include "hostapi.h"
 #include "spent_part.h"
 
 #include <new>
 
-class Talvor_s2 : public SpentPart {
+class Talvor_s2 final : public SpentPart {
  public:
   Talvor_s2(OBJHANDLE hVessel, int flightmodel) : SpentPart(hVessel, flightmodel, SpentPartId::Talvor_s2) {}
 };

@@ -1,11 +1,11 @@
 // Vessel module Talvor_s3: a spent third stage, inert.
-#define HOST_MODULE_GLUE
+#define ORBITER_MODULE
 #include "hostapi.h"
 #include "spent_part.h"
 
 #include <new>
 
-class Talvor_s3 : public SpentPart {
+class Talvor_s3 final : public SpentPart {
  public:
   Talvor_s3(OBJHANDLE hVessel, int flightmodel) : SpentPart(hVessel, flightmodel, SpentPartId::Talvor_s3) {}
 };

@@ -1,11 +1,11 @@
 // Vessel module Tfairing1_2: fairing half 2 (regular fairing), pushed to -x.
-#define HOST_MODULE_GLUE
+#define ORBITER_MODULE
 #include "hostapi.h"
 #include "spent_part.h"
 
 #include <new>
 
-class Tfairing1_2 : public SpentPart {
+class Tfairing1_2 final : public SpentPart {
  public:
   Tfairing1_2(OBJHANDLE hVessel, int flightmodel) : SpentPart(hVessel, flightmodel, SpentPartId::Tfairing1_2) {}
 };

@@ -1,11 +1,11 @@
 // Vessel module Tfairing3_2: fairing half 2 of the S launcher, pushed to -x.
-#define HOST_MODULE_GLUE
+#define ORBITER_MODULE
 #include "hostapi.h"
 #include "spent_part.h"
 
 #include <new>
 
-class Tfairing3_2 : public SpentPart {
+class Tfairing3_2 final : public SpentPart {
  public:
   Tfairing3_2(OBJHANDLE hVessel, int flightmodel) : SpentPart(hVessel, flightmodel, SpentPartId::Tfairing3_2) {}
 };

@@ -1,11 +1,11 @@
 // Vessel module Tfairing3custom_2: custom fairing half 2 (its mesh comes from the launcher), pushed to -x.
-#define HOST_MODULE_GLUE
+#define ORBITER_MODULE
 #include "hostapi.h"
 #include "spent_part.h"
 
 #include <new>
 
-class Tfairing3custom_2 : public SpentPart {
+class Tfairing3custom_2 final : public SpentPart {
  public:
   Tfairing3custom_2(OBJHANDLE hVessel, int flightmodel) : SpentPart(hVessel, flightmodel, SpentPartId::Tfairing3custom_2) {}
 };

@@ -1,11 +1,11 @@
 // Vessel module Tfairing3short_1: short fairing half 1 of the S launcher, pushed to +x.
-#define HOST_MODULE_GLUE
+#define ORBITER_MODULE
 #include "hostapi.h"
 #include "spent_part.h"
 
 #include <new>
 
-class Tfairing3short_1 : public SpentPart {
+class Tfairing3short_1 final : public SpentPart {
  public:
   Tfairing3short_1(OBJHANDLE hVessel, int flightmodel) : SpentPart(hVessel, flightmodel, SpentPartId::Tfairing3short_1) {}
 };

@@ -1,11 +1,11 @@
 // Vessel module Ts1sm: the spent first stage of the M launcher, with its retro ring.
-#define HOST_MODULE_GLUE
+#define ORBITER_MODULE
 #include "hostapi.h"
 #include "spent_part.h"
 
 #include <new>
 
-class Ts1sm : public SpentPart {
+class Ts1sm final : public SpentPart {
  public:
   Ts1sm(OBJHANDLE hVessel, int flightmodel) : SpentPart(hVessel, flightmodel, SpentPartId::Ts1sm) {}
 };

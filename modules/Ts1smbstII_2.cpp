@@ -1,11 +1,11 @@
 // Vessel module Ts1smbstII_2: the right liquid strap-on booster of the M launcher.
-#define HOST_MODULE_GLUE
+#define ORBITER_MODULE
 #include "hostapi.h"
 #include "spent_part.h"
 
 #include <new>
 
-class Ts1smbstII_2 : public SpentPart {
+class Ts1smbstII_2 final : public SpentPart {
  public:
   Ts1smbstII_2(OBJHANDLE hVessel, int flightmodel) : SpentPart(hVessel, flightmodel, SpentPartId::Ts1smbstII_2) {}
 };

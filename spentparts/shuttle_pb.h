@@ -4,7 +4,7 @@
 
 #include "hostapi.h"
 
-class ShuttlePB : public VESSEL2 {
+class ShuttlePB final : public VESSEL2 {
  public:
   ShuttlePB(OBJHANDLE hVessel, int flightmodel) : VESSEL2(hVessel, flightmodel) {}
   void clbkSetClassCaps(FILEHANDLE cfg) override;

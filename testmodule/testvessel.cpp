@@ -2,10 +2,11 @@
 // at the IGNITION time of its scenario, counts its frames, and answers a few
 // keys: [J] toggles the engine, [A] asks for a new ignition time, [W] opens its
 // status window.
-#define HOST_MODULE_GLUE
+#define ORBITER_MODULE
 #include <cstdio>
 
 #include "hostapi.h"
+#include "soundplugin.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ const double kMainThrust = 80e3;   // N
 const double kMainIsp = 3000.0;    // m/s
 const double kRcsThrust = 200.0;   // N
 
-class TestVessel : public VESSEL3 {
+class TestVessel final : public VESSEL3 {
  public:
   TestVessel(OBJHANDLE h, int fmodel) : VESSEL3(h, fmodel) {}
 
@@ -98,8 +99,8 @@ void TestVessel::clbkSaveState(FILEHANDLE scn) {
 }
 
 void TestVessel::clbkPostCreation() {
-  soundId = soundConnect(GetHandle());
-  soundLoadWave(soundId, 1, "Sound\\Test\\ignition.wav");
+  soundId = ConnectToOrbiterSoundDLL3(GetHandle());
+  RequestLoadVesselWave3(soundId, 1, (char*)"Sound\\Test\\ignition.wav", DEFAULT);
   burning = GetThrusterGroupLevel(THGROUP_MAIN) > 0;
 }
 
@@ -109,14 +110,14 @@ void TestVessel::clbkPostStep(double simt, double, double) {
     ignition = -1;
     SetThrusterGroupLevel(THGROUP_MAIN, 1.0);
     burning = true;
-    soundPlay(soundId, 1);
-    oapiWriteLog("TestVessel: main engine ignition");
+    PlayVesselWave3(soundId, 1);
+    oapiWriteLog((char*)"TestVessel: main engine ignition");
     sprintf(oapiDebugString(), "%s: IGNITION", GetName());
   }
   if (burning && GetPropellantMass(tank) <= 0) {
     burning = false;
     SetThrusterGroupLevel(THGROUP_MAIN, 0.0);
-    oapiWriteLog("TestVessel: burnout");
+    oapiWriteLog((char*)"TestVessel: burnout");
     sprintf(oapiDebugString(), "%s: BURNOUT", GetName());
   }
   HWND dlg = oapiFindDialog(g_hInst, kStatusDialog);
@@ -149,7 +150,7 @@ INT_PTR CALLBACK_status(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       break;
     case WM_DESTROY:
-      oapiWriteLog("TestVessel: status window closed");
+      oapiWriteLog((char*)"TestVessel: status window closed");
       return TRUE;
   }
   return oapiDefDialogProc(hDlg, msg, wParam, lParam);

@@ -1,5 +1,6 @@
 // Free functions of the host API (the oapi* family), the small Win32 surface the
-// dialogs use, the sound plug-in connection and the module entry points.
+// dialogs use and the module entry points, declared as the simulator declares
+// them (string parameters the host only reads are still plain char * there).
 #pragma once
 
 #include "hostapi_types.h"
@@ -7,8 +8,8 @@
 
 // ---------------------------------------------------------------------------
 // Objects and vessels
-OAPIFUNC OBJHANDLE oapiGetObjectByName(const char* name);  // vessels (case-insensitive) and "Earth"
-OAPIFUNC OBJHANDLE oapiGetVesselByName(const char* name);
+OAPIFUNC OBJHANDLE oapiGetObjectByName(char* name);  // vessels (case-insensitive) and "Earth"
+OAPIFUNC OBJHANDLE oapiGetVesselByName(char* name);
 OAPIFUNC OBJHANDLE oapiGetGbodyByName(const char* name);
 OAPIFUNC DWORD oapiGetVesselCount();
 OAPIFUNC OBJHANDLE oapiGetVesselByIndex(int index);
@@ -44,11 +45,19 @@ OAPIFUNC void oapiGetViewportSize(DWORD* w, DWORD* h, DWORD* bpp = 0);
 
 // ---------------------------------------------------------------------------
 // Meshes and textures (records only: the installation's files are not needed)
-OAPIFUNC MESHHANDLE oapiLoadMeshGlobal(const char* fname);
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wignored-qualifiers"  // declared with a const handle
+#endif
+OAPIFUNC const MESHHANDLE oapiLoadMeshGlobal(const char* fname);
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
 OAPIFUNC SURFHANDLE oapiLoadTexture(const char* fname, bool dynamic = false);
 OAPIFUNC SURFHANDLE oapiRegisterExhaustTexture(char* name);
 OAPIFUNC SURFHANDLE oapiRegisterParticleTexture(char* name);
-OAPIFUNC bool oapiSetTexture(DEVMESHHANDLE hMesh, int texidx, SURFHANDLE tex);
+OAPIFUNC bool oapiSetTexture(MESHHANDLE hMesh, DWORD texidx, SURFHANDLE tex);
+OAPIFUNC bool oapiSetTexture(DEVMESHHANDLE hMesh, DWORD texidx, SURFHANDLE tex);
 
 // ---------------------------------------------------------------------------
 // Aerodynamics helpers
@@ -57,8 +66,9 @@ OAPIFUNC double oapiGetWaveDrag(double M, double M1, double M2, double M3, doubl
 
 // ---------------------------------------------------------------------------
 // Log and debug line
-OAPIFUNC void oapiWriteLog(const char* line);
+OAPIFUNC void oapiWriteLog(char* line);
 OAPIFUNC char* oapiDebugString();  // one buffer of 256 characters
+OAPIFUNC void oapiDebugString(const char* str);  // sets that buffer
 
 // ---------------------------------------------------------------------------
 // Annotations
@@ -70,14 +80,14 @@ OAPIFUNC void oapiAnnotationSetColour(NOTEHANDLE hNote, const VECTOR3& col);
 OAPIFUNC void oapiAnnotationSetText(NOTEHANDLE hNote, char* note);
 
 // ---------------------------------------------------------------------------
-// Input boxes: the callback gets the text and returns true to accept it
-typedef bool (*InputBoxClbk)(void* id, char* str, void* usrdata);
-OAPIFUNC void oapiOpenInputBox(char* title, InputBoxClbk Clbk, char* buf = 0, int vislen = 20, void* usrdata = 0);
+// Input boxes: the callback gets the box, the text and usrdata, and returns true to accept it
+OAPIFUNC void oapiOpenInputBox(char* title, bool (*Clbk)(void*, char*, void*), char* buf = 0, int vislen = 20,
+                               void* usrdata = 0);
 
 // ---------------------------------------------------------------------------
 // Configuration files and items
-OAPIFUNC FILEHANDLE oapiOpenFile(const char* fname, FILEACCESSMODE mode, PathRoot root = ROOT);
-OAPIFUNC void oapiCloseFile(FILEHANDLE f, FILEACCESSMODE mode);
+OAPIFUNC FILEHANDLE oapiOpenFile(const char* fname, FileAccessMode mode, PathRoot root = ROOT);
+OAPIFUNC void oapiCloseFile(FILEHANDLE f, FileAccessMode mode);
 OAPIFUNC bool oapiReadItem_string(FILEHANDLE f, char* item, char* string);
 OAPIFUNC bool oapiReadItem_float(FILEHANDLE f, char* item, double& val);
 OAPIFUNC bool oapiReadItem_int(FILEHANDLE f, char* item, int& val);
@@ -99,9 +109,12 @@ OAPIFUNC void oapiWriteScenario_vec(FILEHANDLE scn, char* item, const VECTOR3& v
 
 // ---------------------------------------------------------------------------
 // Dialogs (built headless from the module's dialog templates)
-typedef INT_PTR (*DLGPROC)(HWND, UINT, WPARAM, LPARAM);
+typedef INT_PTR(CALLBACK* DLGPROC)(HWND, UINT, WPARAM, LPARAM);
+class ImGuiDialog;  // dialogs of the simulator's immediate-mode interface; none exist headless
 OAPIFUNC HWND oapiOpenDialog(HINSTANCE hDLLInst, int resourceId, DLGPROC msgProc, void* context = 0);
+OAPIFUNC void oapiOpenDialog(ImGuiDialog* dlg);
 OAPIFUNC void oapiCloseDialog(HWND hDlg);
+OAPIFUNC void oapiCloseDialog(ImGuiDialog* dlg);
 OAPIFUNC HWND oapiFindDialog(HINSTANCE hDLLInst, int resourceId);
 OAPIFUNC INT_PTR oapiDefDialogProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
 OAPIFUNC void* oapiGetDialogContext(HWND hDlg);
@@ -136,23 +149,17 @@ HFONT CreateFontA(int height, int width, int escapement, int orientation, int we
 #define CreateFont CreateFontA
 
 // ---------------------------------------------------------------------------
-// C run-time names the modules use
+// C run-time names of the Microsoft library that the modules use, supplied here
+// on other systems.
+#if !defined(_WIN32)
 #include <strings.h>
-#define _strnicmp strncasecmp
-#define _stricmp strcasecmp
+inline int _strnicmp(const char* a, const char* b, size_t n) { return strncasecmp(a, b, n); }
+inline int _stricmp(const char* a, const char* b) { return strcasecmp(a, b); }
 typedef int64_t __time64_t;
 // The calendar time in seconds: the real time, unless the run fixed it
 // (SimOptions::calendarTime), so that modules seeding random draws with it repeat.
-__time64_t _time64(__time64_t* t);
-
-// ---------------------------------------------------------------------------
-// Sound plug-in connection. Without the plug-in (or with a bad id or slot)
-// every call does nothing; the headless host records each cue with its time.
-int soundConnect(OBJHANDLE hVessel);
-void soundOption(int id, int option, bool on);
-void soundLoadWave(int id, int slot, const char* wavefile, int playmode = 0);
-void soundPlay(int id, int slot, int volume = 255);
-void soundStop(int id, int slot);
+OAPIFUNC __time64_t _time64(__time64_t* t);
+#endif
 
 // ---------------------------------------------------------------------------
 // Module entry points every vessel module exports
@@ -160,12 +167,15 @@ DLLCLBK VESSEL* ovcInit(OBJHANDLE hvessel, int flightmodel);
 DLLCLBK void ovcExit(VESSEL* vessel);
 DLLCLBK void InitModule(HINSTANCE hModule);
 DLLCLBK void ExitModule(HINSTANCE hModule);
-DLLCLBK const char* ModuleDate();
-DLLCLBK int GetModuleVersion();
 
-// Version glue: one translation unit per module includes this with
-// HOST_MODULE_GLUE defined, as the host's SDK glue would provide.
-#ifdef HOST_MODULE_GLUE
-DLLCLBK const char* ModuleDate() { return __DATE__; }
-DLLCLBK int GetModuleVersion() { return 100101; }
+// The host's version, as the module glue library reports it (GetModuleVersion).
+OAPIFUNC int oapiGetModuleVersion();
+
+// The build date every module reports: defined in the one translation unit of
+// a module that defines ORBITER_MODULE before including this header.
+#ifdef ORBITER_MODULE
+DLLCLBK char* ModuleDate() {
+  static char date[] = __DATE__;
+  return date;
+}
 #endif

@@ -1,13 +1,36 @@
 // Basic types of the host API: vectors, matrices, handles, status records,
-// stream and animation descriptions. Everything here is plain data.
+// stream and animation descriptions. Everything here is plain data, declared
+// as the simulator's own SDK declares it, so a module that builds against these
+// headers builds against that SDK too.
 #pragma once
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
-#define DLLCLBK extern "C" __attribute__((visibility("default")))
-#define OAPIFUNC
+// Module entry points leave the shared library; host functions come from it.
+#define DLLEXPORT __attribute__((visibility("default")))
+#define DLLIMPORT
+#define DLLCLBK extern "C" DLLEXPORT
+#ifdef OAPI_IMPLEMENTATION
+#define OAPIFUNC DLLEXPORT
+#else
+#define OAPIFUNC DLLIMPORT
+#endif
+
+// The Windows calling convention of callbacks the host calls (dialog procedures).
+// It only means something on the 32-bit target, where a procedure declared
+// without it does not convert to the host's function-pointer type.
+#ifndef CALLBACK
+#if defined(__i386__)
+#ifndef __stdcall
+#define __stdcall __attribute__((__stdcall__))
+#endif
+#define CALLBACK __stdcall
+#else
+#define CALLBACK
+#endif
+#endif
 
 #ifndef PI
 #define PI 3.14159265358979323846
@@ -37,6 +60,8 @@ struct HWND__;
 typedef HWND__* HWND;
 struct HFONT__;
 typedef HFONT__* HFONT;
+struct HDC__;
+typedef HDC__* HDC;
 
 // ---------------------------------------------------------------------------
 // Vectors and matrices
@@ -120,14 +145,13 @@ typedef void* THGROUP_HANDLE;
 typedef void* PROPELLANT_HANDLE;
 typedef void* ATTACHMENTHANDLE;
 typedef void* MESHHANDLE;
-typedef void* DEVMESHHANDLE;
+typedef int* DEVMESHHANDLE;  // distinct from MESHHANDLE: oapiSetTexture overloads on it
 typedef void* SURFHANDLE;
 typedef void* VISHANDLE;
 typedef void* NOTEHANDLE;
 typedef void* FILEHANDLE;
 typedef void* PSTREAM_HANDLE;
 typedef void* AIRFOILHANDLE;
-typedef void* CTRLSURFHANDLE;
 typedef void* ANIMATIONCOMPONENT_HANDLE;
 
 // ---------------------------------------------------------------------------
@@ -148,7 +172,8 @@ enum THGROUP_TYPE {
   THGROUP_ATT_DOWN,
   THGROUP_ATT_FORWARD,
   THGROUP_ATT_BACK,
-  THGROUP_USER = 0x40
+  THGROUP_USER = 0x40,
+  THGROUP_USER_LAST = 0xFF
 };
 
 // Navigation modes
@@ -171,6 +196,12 @@ enum THGROUP_TYPE {
 // Orbit frames for GetElements
 #define FRAME_ECL 0
 #define FRAME_EQU 1
+
+// Frames of GetAirspeedVector
+enum REFFRAME { FRAME_GLOBAL, FRAME_LOCAL, FRAME_REFLOCAL, FRAME_HORIZON };
+
+// Reference of GetAltitude: the planet's mean radius or the ground below
+enum AltitudeMode { ALTMODE_MEANRAD, ALTMODE_GROUND };
 
 // ---------------------------------------------------------------------------
 // Vessel status record, version 2
@@ -254,19 +285,45 @@ struct PARTICLESTREAMSPEC {
 };
 
 // ---------------------------------------------------------------------------
-// Animation components
-struct MGROUP_TRANSFORM {
+// Touchdown points with their own spring, damping and friction
+typedef struct {
+  VECTOR3 pos;
+  double stiffness;
+  double damping;
+  double mu;
+  double mu_lng;
+} TOUCHDOWNVTX;
+
+// Exhaust flame description for AddExhaust (EXHAUSTSPEC *)
+typedef struct {
+  THRUSTER_HANDLE th;
+  double* level;   // null: the thruster's level
+  VECTOR3* lpos;   // null: the thruster's position
+  VECTOR3* ldir;   // null: opposite the thruster's direction
+  double lsize, wsize;
+  double lofs;
+  double modulate;
+  SURFHANDLE tex;
+  DWORD flags;
+  UINT id;
+} EXHAUSTSPEC;
+
+// ---------------------------------------------------------------------------
+// Animation components. The base has no virtual destructor: whoever creates a
+// component deletes it through its own type.
+class MGROUP_TRANSFORM {
+ public:
   enum TYPE { NULLTRANSFORM, ROTATE, TRANSLATE, SCALE };
   MGROUP_TRANSFORM() : mesh(0), grp(nullptr), ngrp(0) {}
   MGROUP_TRANSFORM(UINT _mesh, UINT* _grp, UINT _ngrp) : mesh(_mesh), grp(_grp), ngrp(_ngrp) {}
-  virtual ~MGROUP_TRANSFORM() = default;
   virtual TYPE Type() const { return NULLTRANSFORM; }
   UINT mesh;
   UINT* grp;
   UINT ngrp;
 };
 
-struct MGROUP_ROTATE : public MGROUP_TRANSFORM {
+class MGROUP_ROTATE : public MGROUP_TRANSFORM {
+ public:
   MGROUP_ROTATE(UINT _mesh, UINT* _grp, UINT _ngrp, const VECTOR3& _ref, const VECTOR3& _axis, float _angle)
       : MGROUP_TRANSFORM(_mesh, _grp, _ngrp), ref(_ref), axis(_axis), angle(_angle) {}
   TYPE Type() const override { return ROTATE; }
@@ -275,14 +332,16 @@ struct MGROUP_ROTATE : public MGROUP_TRANSFORM {
   float angle;
 };
 
-struct MGROUP_TRANSLATE : public MGROUP_TRANSFORM {
+class MGROUP_TRANSLATE : public MGROUP_TRANSFORM {
+ public:
   MGROUP_TRANSLATE(UINT _mesh, UINT* _grp, UINT _ngrp, const VECTOR3& _shift)
       : MGROUP_TRANSFORM(_mesh, _grp, _ngrp), shift(_shift) {}
   TYPE Type() const override { return TRANSLATE; }
   VECTOR3 shift;
 };
 
-struct MGROUP_SCALE : public MGROUP_TRANSFORM {
+class MGROUP_SCALE : public MGROUP_TRANSFORM {
+ public:
   MGROUP_SCALE(UINT _mesh, UINT* _grp, UINT _ngrp, const VECTOR3& _ref, const VECTOR3& _scale)
       : MGROUP_TRANSFORM(_mesh, _grp, _ngrp), ref(_ref), scale(_scale) {}
   TYPE Type() const override { return SCALE; }
@@ -292,7 +351,7 @@ struct MGROUP_SCALE : public MGROUP_TRANSFORM {
 
 // ---------------------------------------------------------------------------
 // Aerodynamics
-enum AIRFOIL_ORIENTATION { LIFT_VERTICAL, LIFT_HORIZONTAL };
+enum AIRFOIL_ORIENTATION { LIFT_VERTICAL, LIFT_HORIZONTAL, FORCE_AND_MOMENT };
 enum AIRCTRL_TYPE {
   AIRCTRL_ELEVATOR,
   AIRCTRL_RUDDER,
@@ -313,8 +372,8 @@ typedef void (*AirfoilCoeffFuncEx)(VESSEL* v, double aoa, double M, double Re, v
 
 // ---------------------------------------------------------------------------
 // Files
-enum FILEACCESSMODE { FILE_IN, FILE_OUT, FILE_APP, FILE_IN_ZEROONFAIL };
-enum PathRoot { ROOT, CONFIG, SCENARIOS, TEXTURES, TEXTURES2, MESHES, MODULES };
+typedef enum { FILE_IN, FILE_OUT, FILE_APP, FILE_IN_ZEROONFAIL } FileAccessMode;
+typedef enum { ROOT, CONFIG, SCENARIOS, TEXTURES, TEXTURES2, MESHES, MODULES } PathRoot;
 
 // HUD
 struct HUDPAINTSPEC {

@@ -5,10 +5,10 @@
 #include "hostapi_types.h"
 
 namespace host {
-class VesselImpl;  // the engine's record behind every VESSEL
+class VesselImpl;
 }
 
-class LightEmitter {
+class OAPIFUNC LightEmitter {
  public:
   virtual ~LightEmitter() = default;
   void SetIntensity(double in) { intens = in < 0 ? 0 : (in > 1 ? 1 : in); }
@@ -32,7 +32,7 @@ class PointLight : public LightEmitter {
 
 namespace oapi {
 // Drawing surface handed to clbkDrawHUD. The headless host records every text call.
-class Sketchpad {
+class OAPIFUNC Sketchpad {
  public:
   virtual ~Sketchpad() = default;
   virtual bool Text(int x, int y, const char* str, int len) = 0;
@@ -153,14 +153,21 @@ class Sketchpad {
 
 // ---------------------------------------------------------------------------
 // VESSEL: the services the host offers every vessel. Methods are implemented by
-// the host library; a module only calls them.
-class VESSEL {
+// the host library; a module only calls them. VESSEL has no virtual members, as
+// in the simulator: the callbacks start with VESSEL2, and a module deletes its
+// vessel through its own class. A few queries return const handles and some
+// deprecated forms are still declared, exactly as the simulator declares them.
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wignored-qualifiers"
+#endif
+class OAPIFUNC VESSEL {
  public:
   VESSEL(OBJHANDLE hVessel, int fmodel = 1);
-  virtual ~VESSEL();
+  ~VESSEL();
 
   // identity
-  OBJHANDLE GetHandle() const;
+  const OBJHANDLE GetHandle() const;
   char* GetName() const;
   char* GetClassName() const;
   int GetFlightModel() const;
@@ -177,7 +184,8 @@ class VESSEL {
   void SetCrossSections(const VECTOR3& cs) const;
   void GetCrossSections(VECTOR3& cs) const;
   void SetRotDrag(const VECTOR3& rd) const;
-  void SetTouchdownPoints(const VECTOR3& pt1, const VECTOR3& pt2, const VECTOR3& pt3) const;
+  void SetTouchdownPoints(const VECTOR3& pt1, const VECTOR3& pt2, const VECTOR3& pt3) const;  // deprecated
+  void SetTouchdownPoints(const TOUCHDOWNVTX* tdvtx, DWORD ntdvtx) const;
   void SetSurfaceFrictionCoeff(double mu_lng, double mu_lat) const;
   void SetCW(double cw_z_pos, double cw_z_neg, double cw_x, double cw_y) const;
   void EnableTransponder(bool enable) const;
@@ -186,7 +194,7 @@ class VESSEL {
   void SetCOG_elev(double h) const;
   void SetVisibilityLimit(double vislimit, double spotlimit = -1) const;
   void SetAlbedoRGB(const VECTOR3& albedo) const;
-  void SetGravityGradientDamping(double damp) const;
+  bool SetGravityGradientDamping(double damp) const;
   void SetWingAspect(double aspect) const;
   void SetWingEffectiveness(double eff) const;
   void SetMaxWheelbrakeForce(double f) const;
@@ -227,6 +235,7 @@ class VESSEL {
   double GetThrusterMax0(THRUSTER_HANDLE th) const;
   void SetThrusterMax0(THRUSTER_HANDLE th, double maxth0) const;
   double GetThrusterIsp(THRUSTER_HANDLE th) const;   // at the current ambient pressure
+  double GetThrusterIsp(THRUSTER_HANDLE th, double p_ref) const;  // at ambient pressure p_ref [Pa]
   double GetThrusterIsp0(THRUSTER_HANDLE th) const;  // in vacuum
   void SetThrusterIsp(THRUSTER_HANDLE th, double isp) const;
   void GetThrusterRef(THRUSTER_HANDLE th, VECTOR3& pos) const;
@@ -253,8 +262,10 @@ class VESSEL {
 
   // exhaust flames and particle streams (kept as records)
   UINT AddExhaust(THRUSTER_HANDLE th, double lscale, double wscale, SURFHANDLE tex = 0) const;
+  UINT AddExhaust(THRUSTER_HANDLE th, double lscale, double wscale, double lofs, SURFHANDLE tex = 0) const;
   UINT AddExhaust(THRUSTER_HANDLE th, double lscale, double wscale, const VECTOR3& pos, const VECTOR3& dir,
                   SURFHANDLE tex = 0) const;
+  UINT AddExhaust(EXHAUSTSPEC* spec);
   bool DelExhaust(UINT idx) const;
   DWORD GetExhaustCount() const;
   PSTREAM_HANDLE AddExhaustStream(THRUSTER_HANDLE th, PARTICLESTREAMSPEC* pss = 0) const;
@@ -312,7 +323,7 @@ class VESSEL {
   // aerodynamics
   AIRFOILHANDLE CreateAirfoil3(AIRFOIL_ORIENTATION align, const VECTOR3& ref, AirfoilCoeffFuncEx cf, void* context,
                                double c, double S, double A) const;
-  CTRLSURFHANDLE CreateControlSurface(AIRCTRL_TYPE type, double area, double dCl, const VECTOR3& ref,
+  void CreateControlSurface(AIRCTRL_TYPE type, double area, double dCl, const VECTOR3& ref,
                                       int axis = AIRCTRL_AXIS_AUTO, UINT anim = (UINT)-1) const;
   void SetControlSurfaceLevel(AIRCTRL_TYPE type, double level) const;
   double GetControlSurfaceLevel(AIRCTRL_TYPE type) const;
@@ -324,8 +335,8 @@ class VESSEL {
   void GetGlobalVel(VECTOR3& vel) const;
   void GetRelativePos(OBJHANDLE hRef, VECTOR3& pos) const;
   void GetRelativeVel(OBJHANDLE hRef, VECTOR3& vel) const;
-  OBJHANDLE GetGravityRef() const;
-  OBJHANDLE GetSurfaceRef() const;
+  const OBJHANDLE GetGravityRef() const;
+  const OBJHANDLE GetSurfaceRef() const;
   void GetRotationMatrix(MATRIX3& R) const;
   void SetRotationMatrix(const MATRIX3& R) const;
   void GetAngularVel(VECTOR3& avel) const;
@@ -333,11 +344,11 @@ class VESSEL {
   void GetGlobalOrientation(VECTOR3& arot) const;
   void SetGlobalOrientation(const VECTOR3& arot) const;
   double GetAltitude() const;
+  double GetAltitude(AltitudeMode mode, int* reslvl = 0);
   double GetPitch() const;
   double GetBank() const;
   double GetYaw() const;
-  double GetHeading() const;  // extension of this host: heading of the nose over the horizon [rad]
-  bool GetEquPos(double& longitude, double& latitude, double& radius) const;
+  OBJHANDLE GetEquPos(double& longitude, double& latitude, double& radius) const;
   double GetAOA() const;
   double GetSlipAngle() const;
   double GetMachNumber() const;
@@ -348,15 +359,17 @@ class VESSEL {
   double GetAtmDensity() const;
   double GetAtmTemperature() const;
   bool GetShipAirspeedVector(VECTOR3& v) const;
-  bool GetHorizonAirspeedVector(VECTOR3& v) const;
-  void GetForceVector(VECTOR3& F) const;
-  void GetThrustVector(VECTOR3& T) const;
-  void GetDragVector(VECTOR3& D) const;
+  bool GetHorizonAirspeedVector(VECTOR3& v) const;  // deprecated: GetAirspeedVector
+  bool GetAirspeedVector(REFFRAME frame, VECTOR3& v) const;
+  bool GetForceVector(VECTOR3& F) const;
+  bool GetThrustVector(VECTOR3& T) const;
+  bool GetDragVector(VECTOR3& D) const;
   void GetLiftVector(VECTOR3& L) const;
   void GetWeightVector(VECTOR3& G) const;
   void GetTorqueVector(VECTOR3& M) const;
-  OBJHANDLE GetElements(OBJHANDLE hRef, ELEMENTS& el, ORBITPARAM* prm = 0, double mjd_ref = 0,
-                        int frame = FRAME_ECL) const;
+  OBJHANDLE GetElements(ELEMENTS& el, double& mjd_ref) const;
+  bool GetElements(OBJHANDLE hRef, ELEMENTS& el, ORBITPARAM* prm = 0, double mjd_ref = 0,
+                   int frame = FRAME_ECL) const;
   bool GroundContact() const;
   DWORD GetFlightStatus() const;  // bit 0: landed
 
@@ -375,20 +388,23 @@ class VESSEL {
   bool GetNavmodeState(int mode);
 
   // scenario support
-  void SaveDefaultState(FILEHANDLE scn) const;
-  bool ParseScenarioLineEx(char* line, void* status) const;
-
-  // the engine's record; not for module use
-  host::VesselImpl* impl() const { return vimpl_; }
+  void SaveDefaultState(FILEHANDLE scn) const;  // deprecated: VESSEL2::clbkSaveState
+  void ParseScenarioLineEx(char* line, void* status) const;
 
  private:
-  host::VesselImpl* vimpl_;
+  friend class VESSEL2;
+  friend class VESSEL3;
+  host::VesselImpl* vimpl_;  // the engine's record behind this vessel
   int fmodel_;
+  int version_;  // interface version: 0 VESSEL, 1 VESSEL2, 2 VESSEL3
 };
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
 
-class VESSEL2 : public VESSEL {
+class OAPIFUNC VESSEL2 : public VESSEL {
  public:
-  VESSEL2(OBJHANDLE hVessel, int fmodel = 1) : VESSEL(hVessel, fmodel) {}
+  VESSEL2(OBJHANDLE hVessel, int fmodel = 1) : VESSEL(hVessel, fmodel) { version_ = 1; }
   virtual void clbkSetClassCaps(FILEHANDLE cfg);
   virtual void clbkSaveState(FILEHANDLE scn);            // default: SaveDefaultState
   virtual void clbkLoadStateEx(FILEHANDLE scn, void* status);  // default: every line to ParseScenarioLineEx
@@ -401,12 +417,21 @@ class VESSEL2 : public VESSEL {
   virtual void clbkVisualDestroyed(VISHANDLE vis, int refcount);
   virtual int clbkConsumeDirectKey(char* kstate);
   virtual int clbkConsumeBufferedKey(DWORD key, bool down, char* kstate);
+  virtual void clbkDrawHUD(int mode, const HUDPAINTSPEC* hps, HDC hDC);  // deprecated: the VESSEL3 form
 };
 
-class VESSEL3 : public VESSEL2 {
+// VESSEL3's HUD callback supersedes (and hides) VESSEL2's deprecated HDC form.
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Woverloaded-virtual"
+#endif
+class OAPIFUNC VESSEL3 : public VESSEL2 {
  public:
-  VESSEL3(OBJHANDLE hVessel, int fmodel = 1) : VESSEL2(hVessel, fmodel) {}
+  VESSEL3(OBJHANDLE hVessel, int fmodel = 1) : VESSEL2(hVessel, fmodel) { version_ = 2; }
   virtual int clbkGeneric(int msgid = 0, int prm = 0, void* context = 0);
   // Default: the host's own HUD elements (none are drawn headless); returns true.
   virtual bool clbkDrawHUD(int mode, const HUDPAINTSPEC* hps, oapi::Sketchpad* skp);
 };
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif

@@ -1,7 +1,12 @@
 // The host's own face for the command line and the tests: run a world, step it,
 // load and save scenarios, feed keys and input-box answers, and read back what
-// happened. Modules never include this header.
+// happened. Modules never include this header: it is not part of the
+// simulator's API, and a vessel module that includes it does not build.
 #pragma once
+
+#ifdef TALVOR_VESSEL_MODULE
+#error "hostsim.h is the headless host's driver API; vessel modules include only hostapi.h"
+#endif
 
 #include <cstdint>
 #include <functional>
@@ -12,7 +17,29 @@
 
 #include "hostapi.h"
 
+// The tools and tests pass string constants to these; the simulator's own
+// declarations take char *, which vessel modules keep to.
+OBJHANDLE oapiGetObjectByName(const char* name);
+OBJHANDLE oapiGetVesselByName(const char* name);
+void oapiWriteLog(const char* line);
+
 namespace host {
+
+class VesselImpl;
+
+// The callback interfaces of a vessel, by the version it reports (VESSEL has no
+// virtual members, so a VESSEL * is converted by its version, not by its type);
+// null when the vessel's class is older.
+inline VESSEL2* asVessel2(VESSEL* v) { return v && v->Version() >= 1 ? static_cast<VESSEL2*>(v) : nullptr; }
+inline VESSEL3* asVessel3(VESSEL* v) { return v && v->Version() >= 2 ? static_cast<VESSEL3*>(v) : nullptr; }
+
+// Heading of the vessel's nose over the local horizon [rad], 0 north, 90 degrees east.
+double vesselHeading(const VESSEL* v);
+// The engine's record behind a vessel, for tests that look at what the host keeps.
+VesselImpl* vesselImpl(const VESSEL* v);
+// One standard scenario line (STATUS, POS, RPOS, ...) as ParseScenarioLineEx
+// reads it; false when the line is not a standard one.
+bool parseStandardLine(const VESSEL* v, char* line, void* status);
 
 // Something a person watching the run would want to see, time-stamped.
 struct Event {

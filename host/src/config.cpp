@@ -215,7 +215,7 @@ bool itemNumbers(FILEHANDLE h, const host::ConfigFile::Item& it, double* out, in
 
 }  // namespace
 
-FILEHANDLE oapiOpenFile(const char* fname, FILEACCESSMODE mode, PathRoot /*root*/) {
+FILEHANDLE oapiOpenFile(const char* fname, FileAccessMode mode, PathRoot /*root*/) {
   if (!fname || !*fname) return nullptr;
   std::string rel = host::slashPath(fname);
   auto* f = new File;
@@ -259,7 +259,7 @@ FILEHANDLE oapiOpenFile(const char* fname, FILEACCESSMODE mode, PathRoot /*root*
   return host::adoptFile(f);
 }
 
-void oapiCloseFile(FILEHANDLE h, FILEACCESSMODE /*mode*/) {
+void oapiCloseFile(FILEHANDLE h, FileAccessMode /*mode*/) {
   File* f = host::liveFile(h);
   if (!f) return;
   host::fileFinish(f, nullptr);

@@ -134,6 +134,10 @@ HWND oapiOpenDialog(HINSTANCE inst, int resourceId, DLGPROC proc, void* context)
   return rec.hwnd;
 }
 
+// The headless host has no immediate-mode interface: such dialogs never show.
+void oapiOpenDialog(ImGuiDialog*) {}
+void oapiCloseDialog(ImGuiDialog*) {}
+
 void oapiCloseDialog(HWND hDlg) {
   DialogRec* d = dialog(hDlg);
   if (!d) return;

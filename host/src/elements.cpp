@@ -24,7 +24,14 @@ double angleInPlane(const VECTOR3& a, const VECTOR3& b, const VECTOR3& h) {
 }
 }  // namespace
 
-OBJHANDLE VESSEL::GetElements(OBJHANDLE hRef, ELEMENTS& el, ORBITPARAM* prm, double, int) const {
+// Elements relative to the gravity reference, at the current time.
+OBJHANDLE VESSEL::GetElements(ELEMENTS& el, double& mjd_ref) const {
+  GetElements(nullptr, el);
+  mjd_ref = oapiGetSimMJD();
+  return earth();
+}
+
+bool VESSEL::GetElements(OBJHANDLE hRef, ELEMENTS& el, ORBITPARAM* prm, double, int) const {
   const double mu = planet::kMu;
   VECTOR3 r = vimpl_->pos, v = vimpl_->vel;
   if (hRef && hRef != earth() && isVessel(hRef)) {
@@ -95,5 +102,5 @@ OBJHANDLE VESSEL::GetElements(OBJHANDLE hRef, ELEMENTS& el, ORBITPARAM* prm, dou
       prm->ApT = std::numeric_limits<double>::infinity();
     }
   }
-  return earth();
+  return true;
 }

@@ -82,7 +82,7 @@ bool parseConfigFile(const std::string& path, ConfigFile* out, InputError* err);
 
 // The record behind a FILEHANDLE: a configuration file or a scenario.
 struct File {
-  FILEACCESSMODE mode = FILE_IN;
+  FileAccessMode mode = FILE_IN;
   std::string path;      // the file itself
   std::string tmpPath;   // FILE_OUT: written here, renamed over path on close
   RunPath run;           // written below the run folder: its folder and the file's name there

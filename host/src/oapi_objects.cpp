@@ -11,6 +11,8 @@
 using namespace host;
 
 OBJHANDLE oapiGetVesselByName(const char* name) { return name ? findVessel(name) : nullptr; }
+OBJHANDLE oapiGetVesselByName(char* name) { return oapiGetVesselByName(static_cast<const char*>(name)); }
+OBJHANDLE oapiGetObjectByName(char* name) { return oapiGetObjectByName(static_cast<const char*>(name)); }
 
 OBJHANDLE oapiGetGbodyByName(const char* name) {
   return name && strcasecmp(name, "Earth") == 0 ? earth() : nullptr;
@@ -109,6 +111,9 @@ double oapiGetSysTime() {
   using namespace std::chrono;
   return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
+// The host's version number that each module reports through the glue.
+int oapiGetModuleVersion() { return 100101; }
+
 __time64_t _time64(__time64_t* t) {
   const std::optional<int64_t>& fixed = world().opt.calendarTime;
   const __time64_t now = fixed ? *fixed : static_cast<__time64_t>(std::time(nullptr));
@@ -138,12 +143,15 @@ void oapiGetViewportSize(DWORD* w, DWORD* h, DWORD* bpp) {
 // Mesh and texture records: the installation's files are not needed, a name is
 // remembered once and the same record handed out for it every time.
 
-MESHHANDLE oapiLoadMeshGlobal(const char* fname) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wignored-qualifiers"  // declared so by the simulator's API
+const MESHHANDLE oapiLoadMeshGlobal(const char* fname) {
   if (!fname || !*fname) return nullptr;
   auto& m = world().meshTemplates[fname];
   if (!m) m = std::make_unique<MeshTemplate>(MeshTemplate{fname});
   return m.get();
 }
+#pragma GCC diagnostic pop
 
 static SURFHANDLE textureRecord(const char* name) {
   if (!name || !*name) return nullptr;
@@ -156,11 +164,14 @@ SURFHANDLE oapiLoadTexture(const char* fname, bool) { return textureRecord(fname
 SURFHANDLE oapiRegisterExhaustTexture(char* name) { return textureRecord(name); }
 SURFHANDLE oapiRegisterParticleTexture(char* name) { return textureRecord(name); }
 
-bool oapiSetTexture(DEVMESHHANDLE hMesh, int texidx, SURFHANDLE tex) {
+bool oapiSetTexture(DEVMESHHANDLE hMesh, DWORD texidx, SURFHANDLE tex) {
   if (!hMesh) return false;
-  static_cast<DevMesh*>(hMesh)->tex[texidx] = tex;
+  reinterpret_cast<DevMesh*>(hMesh)->tex[texidx] = tex;
   return true;
 }
+
+// Template meshes are records without textures: nothing to change.
+bool oapiSetTexture(MESHHANDLE hMesh, DWORD, SURFHANDLE) { return hMesh != nullptr; }
 
 // ---------------------------------------------------------------------------
 // Aerodynamic helpers

@@ -269,7 +269,7 @@ bool Simulation::saveScenario(const std::string& path, std::string* err) const {
     VESSEL* v = oapiGetVesselInterface(o);
     if (!v) continue;
     fileWrite(f, std::string(v->GetName()) + ":" + v->GetClassName() + "\n");
-    if (auto* v2 = dynamic_cast<VESSEL2*>(v)) v2->clbkSaveState(h);
+    if (auto* v2 = asVessel2(v)) v2->clbkSaveState(h);
     else v->SaveDefaultState(h);
     fileWrite(f, "END\n");
   }
@@ -292,7 +292,7 @@ std::string Simulation::vesselState(OBJHANDLE o) const {
     return {};
   }
   FILEHANDLE h = adoptFile(f);
-  if (auto* v2 = dynamic_cast<VESSEL2*>(v)) v2->clbkSaveState(h);
+  if (auto* v2 = asVessel2(v)) v2->clbkSaveState(h);
   else v->SaveDefaultState(h);
   std::fclose(f->out);
   f->out = nullptr;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "files.h"
+#include "soundplugin.h"
 #include "ui.h"
 
 namespace host {
@@ -25,9 +26,9 @@ std::vector<SoundRec> g_records;
 Connection* conn(int id) { return id >= 0 && id < (int)g_conns.size() ? &g_conns[id] : nullptr; }
 bool validSlot(int slot) { return slot >= 1 && slot <= kSlots; }
 
-void cue(int id, int slot, int volume, bool play) {
+bool cue(int id, int slot, int volume, bool play) {
   Connection* c = conn(id);
-  if (!c || !validSlot(slot) || c->waves[slot].empty()) return;
+  if (!c || !validSlot(slot) || c->waves[slot].empty()) return false;
   SoundRec r;
   Simulation* sim = Simulation::current();
   r.simt = sim ? sim->simTime() : 0.0;
@@ -40,6 +41,7 @@ void cue(int id, int slot, int volume, bool play) {
   g_records.push_back(r);
   recordEvent(Event::Sound, c->name,
               (play ? "play slot " : "stop slot ") + std::to_string(slot) + " " + c->waves[slot]);
+  return true;
 }
 
 }  // namespace
@@ -55,23 +57,26 @@ const std::vector<SoundRec>& soundRecords() { return g_records; }
 
 using namespace host;
 
-int soundConnect(OBJHANDLE hVessel) {
-  VESSEL* v = hVessel ? oapiGetVesselInterface(hVessel) : nullptr;
+// The plug-in's published functions, as the stand-in for the plug-in offers them.
+int ConnectToOrbiterSoundDLL3(OBJHANDLE Obj) {
+  VESSEL* v = Obj ? oapiGetVesselInterface(Obj) : nullptr;
   if (!v) return -1;
   for (size_t i = 0; i < g_conns.size(); ++i)
-    if (g_conns[i].vessel == hVessel && g_conns[i].name == v->GetName()) return (int)i;
+    if (g_conns[i].vessel == Obj && g_conns[i].name == v->GetName()) return (int)i;
   if ((int)g_conns.size() >= kMaxConnections) return -1;
-  g_conns.push_back(Connection{hVessel, v->GetName(), {}});
+  g_conns.push_back(Connection{Obj, v->GetName(), {}});
   return (int)g_conns.size() - 1;
 }
 
-void soundOption(int, int, bool) {}  // the headless stand-in has no options of its own
+// The headless stand-in has no options of its own.
+BOOL SoundOptionOnOff3(int MyID, int, BOOL) { return conn(MyID) ? TRUE : FALSE; }
 
-void soundLoadWave(int id, int slot, const char* wavefile, int) {
-  Connection* c = conn(id);
-  if (!c || !validSlot(slot) || !wavefile) return;
-  c->waves[slot] = wavefile;
+BOOL RequestLoadVesselWave3(int MyID, int WavNumber, char* SoundName, EXTENDEDPLAY) {
+  Connection* c = conn(MyID);
+  if (!c || !validSlot(WavNumber) || !SoundName) return FALSE;
+  c->waves[WavNumber] = SoundName;
+  return TRUE;
 }
 
-void soundPlay(int id, int slot, int volume) { cue(id, slot, volume, true); }
-void soundStop(int id, int slot) { cue(id, slot, 0, false); }
+BOOL PlayVesselWave3(int MyID, int WavNumber, int, int Volume, int) { return cue(MyID, WavNumber, Volume, true); }
+BOOL StopVesselWave3(int MyID, int WavNumber) { return cue(MyID, WavNumber, 0, false); }

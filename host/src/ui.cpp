@@ -25,7 +25,7 @@ uintptr_t g_nextNote = 1;
 struct InputBoxRec {
   uintptr_t id;
   std::string title;
-  InputBoxClbk clbk;
+  bool (*clbk)(void*, char*, void*);
   void* usrdata;
 };
 std::deque<InputBoxRec> g_boxes;
@@ -133,7 +133,7 @@ void Simulation::queueInputAnswer(const std::string& text) {
 }
 
 std::vector<HudText> Simulation::drawHud() {
-  auto* v3 = dynamic_cast<VESSEL3*>(oapiGetFocusInterface());
+  auto* v3 = asVessel3(oapiGetFocusInterface());
   if (!v3) return {};
   RecordingSketchpad skp;
   HUDPAINTSPEC hps{1024, 768, 512, 384, 768.0 / (40.0 * RAD), 24};  // 40 degree field of view
@@ -155,7 +155,12 @@ void oapiWriteLog(const char* line) {
   host::recordEvent(host::Event::Log, "", s);
 }
 
+void oapiWriteLog(char* line) { oapiWriteLog(static_cast<const char*>(line)); }
+
 char* oapiDebugString() { return host::g_debug; }
+void oapiDebugString(const char* str) {
+  std::snprintf(host::g_debug, sizeof host::g_debug, "%s", str ? str : "");
+}
 
 NOTEHANDLE oapiCreateAnnotation(bool exclusive, double size, const VECTOR3& col) {
   uintptr_t id = host::g_nextNote++;
@@ -191,7 +196,7 @@ void oapiAnnotationSetText(NOTEHANDLE h, char* text) {
   host::recordEvent(host::Event::Annotation, "", t);
 }
 
-void oapiOpenInputBox(char* title, InputBoxClbk clbk, char* /*buf*/, int /*vislen*/, void* usrdata) {
+void oapiOpenInputBox(char* title, bool (*clbk)(void*, char*, void*), char* /*buf*/, int /*vislen*/, void* usrdata) {
   std::string t = title ? title : "";
   host::g_boxes.push_back({host::g_nextBox++, t, clbk, usrdata});
   host::recordEvent(host::Event::InputBox, "", "open: " + t);

@@ -19,4 +19,5 @@ int VESSEL2::clbkConsumeDirectKey(char*) { return 0; }
 int VESSEL2::clbkConsumeBufferedKey(DWORD, bool, char*) { return 0; }
 
 int VESSEL3::clbkGeneric(int, int, void*) { return 0; }
+void VESSEL2::clbkDrawHUD(int, const HUDPAINTSPEC*, HDC) {}
 bool VESSEL3::clbkDrawHUD(int, const HUDPAINTSPEC*, oapi::Sketchpad*) { return true; }

@@ -13,18 +13,20 @@ Propellant* P(PROPELLANT_HANDLE h, const VesselImpl* v) {
 }
 }  // namespace
 
-VESSEL::VESSEL(OBJHANDLE hVessel, int fmodel) : vimpl_(static_cast<VesselImpl*>(hVessel)), fmodel_(fmodel) {}
+VESSEL::VESSEL(OBJHANDLE hVessel, int fmodel)
+    : vimpl_(static_cast<VesselImpl*>(hVessel)), fmodel_(fmodel), version_(0) {}
 VESSEL::~VESSEL() = default;
 
-OBJHANDLE VESSEL::GetHandle() const { return vimpl_; }
+#pragma GCC diagnostic ignored "-Wignored-qualifiers"  // the handle queries return const handles
+const OBJHANDLE VESSEL::GetHandle() const { return vimpl_; }
 char* VESSEL::GetName() const { return vimpl_->name.data(); }
 char* VESSEL::GetClassName() const { return vimpl_->className.data(); }
 int VESSEL::GetFlightModel() const { return fmodel_; }
-int VESSEL::Version() const {
-  if (dynamic_cast<const VESSEL3*>(this)) return 2;
-  if (dynamic_cast<const VESSEL2*>(this)) return 1;
-  return 0;
-}
+int VESSEL::Version() const { return version_; }
+
+namespace host {
+VesselImpl* vesselImpl(const VESSEL* v) { return v ? static_cast<VesselImpl*>(v->GetHandle()) : nullptr; }
+}  // namespace host
 
 // ---------------------------------------------------------------------------
 // physical parameters
@@ -43,6 +45,11 @@ void VESSEL::SetTouchdownPoints(const VECTOR3& p1, const VECTOR3& p2, const VECT
   vimpl_->tdp[0] = p1;
   vimpl_->tdp[1] = p2;
   vimpl_->tdp[2] = p3;
+}
+// The host's ground contact uses three points: the first three vertices.
+void VESSEL::SetTouchdownPoints(const TOUCHDOWNVTX* tdvtx, DWORD ntdvtx) const {
+  if (!tdvtx || ntdvtx < 3) return;
+  SetTouchdownPoints(tdvtx[0].pos, tdvtx[1].pos, tdvtx[2].pos);
 }
 void VESSEL::SetSurfaceFrictionCoeff(double mu_lng, double mu_lat) const {
   vimpl_->caps.muLng = mu_lng;
@@ -63,7 +70,10 @@ void VESSEL::SetVisibilityLimit(double vislimit, double spotlimit) const {
   vimpl_->caps.spotLimit = spotlimit;
 }
 void VESSEL::SetAlbedoRGB(const VECTOR3& albedo) const { vimpl_->caps.albedo = albedo; }
-void VESSEL::SetGravityGradientDamping(double damp) const { vimpl_->caps.ggDamping = damp; }
+bool VESSEL::SetGravityGradientDamping(double damp) const {
+  vimpl_->caps.ggDamping = damp;
+  return true;
+}
 void VESSEL::SetWingAspect(double aspect) const { vimpl_->caps.wingAspect = aspect; }
 void VESSEL::SetWingEffectiveness(double eff) const { vimpl_->caps.wingEff = eff; }
 void VESSEL::SetMaxWheelbrakeForce(double f) const { vimpl_->caps.wheelbrake = f; }

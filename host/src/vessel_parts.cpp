@@ -101,9 +101,9 @@ DEVMESHHANDLE VESSEL::GetDevMesh(VISHANDLE vis, UINT idx) const {
   Visual* v = static_cast<Visual*>(vis);
   if (!v || v != vimpl_->visual.get() || !meshAt(vimpl_, idx)) return nullptr;
   for (auto& d : v->meshes)
-    if (d->idx == idx) return d.get();
+    if (d->idx == idx) return reinterpret_cast<DEVMESHHANDLE>(d.get());
   v->meshes.push_back(std::make_unique<DevMesh>(DevMesh{vimpl_, idx, {}}));
-  return v->meshes.back().get();
+  return reinterpret_cast<DEVMESHHANDLE>(v->meshes.back().get());
 }
 
 // ---------------------------------------------------------------------------
@@ -148,12 +148,11 @@ AIRFOILHANDLE VESSEL::CreateAirfoil3(AIRFOIL_ORIENTATION align, const VECTOR3& r
   return vimpl_->airfoils.back().get();
 }
 
-CTRLSURFHANDLE VESSEL::CreateControlSurface(AIRCTRL_TYPE type, double area, double dCl, const VECTOR3& ref, int axis,
-                                            UINT anim) const {
+void VESSEL::CreateControlSurface(AIRCTRL_TYPE type, double area, double dCl, const VECTOR3& ref, int axis,
+                                  UINT anim) const {
   if (axis == AIRCTRL_AXIS_AUTO)
     axis = (type == AIRCTRL_RUDDER || type == AIRCTRL_RUDDERTRIM) ? AIRCTRL_AXIS_YPOS : AIRCTRL_AXIS_XPOS;
   vimpl_->ctrlSurfs.push_back(std::make_unique<CtrlSurf>(CtrlSurf{type, area, dCl, ref, axis, anim}));
-  return vimpl_->ctrlSurfs.back().get();
 }
 
 void VESSEL::SetControlSurfaceLevel(AIRCTRL_TYPE type, double level) const {

@@ -126,9 +126,11 @@ bool takeScenarioLineError(std::string* msg) {
 }
 }  // namespace host
 
-bool VESSEL::ParseScenarioLineEx(char* line, void* status) const {
+void VESSEL::ParseScenarioLineEx(char* line, void* status) const { host::parseStandardLine(this, line, status); }
+
+bool host::parseStandardLine(const VESSEL* vessel, char* line, void* status) {
   if (!line) return false;
-  VesselImpl* v = vimpl_;
+  VesselImpl* v = vesselImpl(vessel);
   auto* vs = static_cast<VESSELSTATUS2*>(status);
   const char* s = skipBlanks(line);
   const char* p;
@@ -250,7 +252,7 @@ void VESSEL::SaveDefaultState(FILEHANDLE scn) const {
     double lng, lat, rad;
     GetEquPos(lng, lat, rad);
     write(scn, "POS", formatNumber(lng * DEG) + " " + formatNumber(lat * DEG));
-    write(scn, "HEADING", formatNumber(GetHeading() * DEG));
+    write(scn, "HEADING", formatNumber(vesselHeading(this) * DEG));
   } else {
     write(scn, "RPOS", vec(v->pos));
     write(scn, "RVEL", vec(v->vel));

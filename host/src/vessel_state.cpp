@@ -130,8 +130,11 @@ void VESSEL::GetGlobalPos(VECTOR3& pos) const { pos = vimpl_->pos; }
 void VESSEL::GetGlobalVel(VECTOR3& vel) const { vel = vimpl_->vel; }
 void VESSEL::GetRelativePos(OBJHANDLE hRef, VECTOR3& pos) const { oapiGetRelativePos(vimpl_, hRef, &pos); }
 void VESSEL::GetRelativeVel(OBJHANDLE hRef, VECTOR3& vel) const { oapiGetRelativeVel(vimpl_, hRef, &vel); }
-OBJHANDLE VESSEL::GetGravityRef() const { return earth(); }
-OBJHANDLE VESSEL::GetSurfaceRef() const { return earth(); }
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wignored-qualifiers"  // declared so by the simulator's API
+const OBJHANDLE VESSEL::GetGravityRef() const { return earth(); }
+const OBJHANDLE VESSEL::GetSurfaceRef() const { return earth(); }
+#pragma GCC diagnostic pop
 void VESSEL::GetRotationMatrix(MATRIX3& R) const { R = vimpl_->R; }
 
 void VESSEL::SetRotationMatrix(const MATRIX3& R) const {
@@ -149,6 +152,11 @@ void VESSEL::GetGlobalOrientation(VECTOR3& arot) const { arot = anglesFromRot(vi
 void VESSEL::SetGlobalOrientation(const VECTOR3& arot) const { SetRotationMatrix(rotFromAngles(arot)); }
 
 double VESSEL::GetAltitude() const { return vimpl_->root()->altitude(); }
+// One spherical planet with no terrain: the ground is at the mean radius.
+double VESSEL::GetAltitude(AltitudeMode, int* reslvl) {
+  if (reslvl) *reslvl = 0;
+  return GetAltitude();
+}
 double VESSEL::GetPitch() const { return pitchOf(vimpl_->root()); }
 double VESSEL::GetBank() const { return bankOf(vimpl_->root()); }
 double VESSEL::GetYaw() const {
@@ -156,14 +164,14 @@ double VESSEL::GetYaw() const {
   // needed by anyone; the yaw reported is the heading measured the same way.
   return headingOf(vimpl_);
 }
-double VESSEL::GetHeading() const { return headingOf(vimpl_); }
+double host::vesselHeading(const VESSEL* v) { return headingOf(vesselImpl(v)); }
 
-bool VESSEL::GetEquPos(double& longitude, double& latitude, double& radius) const {
+OBJHANDLE VESSEL::GetEquPos(double& longitude, double& latitude, double& radius) const {
   const Geo& g = geoOf(vimpl_);
   radius = g.radius;
   longitude = g.lng;
   latitude = radius > 0 ? g.lat : 0;
-  return true;
+  return earth();
 }
 
 double VESSEL::GetAOA() const { return std::atan2(-vimpl_->airV.y, vimpl_->airV.z); }
@@ -184,16 +192,36 @@ bool VESSEL::GetShipAirspeedVector(VECTOR3& v) const {
   v = vimpl_->airV;
   return true;
 }
-bool VESSEL::GetHorizonAirspeedVector(VECTOR3& v) const {
+bool VESSEL::GetHorizonAirspeedVector(VECTOR3& v) const { return GetAirspeedVector(FRAME_HORIZON, v); }
+
+bool VESSEL::GetAirspeedVector(REFFRAME frame, VECTOR3& v) const {
   VECTOR3 g = mul(vimpl_->R, vimpl_->airV);
-  VECTOR3 e, u, n;
-  horizonBasis(vimpl_, e, u, n);
-  v = _V(dotp(g, e), dotp(g, u), dotp(g, n));
-  return true;
+  switch (frame) {
+    case FRAME_GLOBAL: v = g; return true;
+    case FRAME_LOCAL: v = vimpl_->airV; return true;
+    case FRAME_REFLOCAL: v = tmul(planet::rot(planetAngle()), g); return true;
+    case FRAME_HORIZON: {
+      VECTOR3 e, u, n;
+      horizonBasis(vimpl_, e, u, n);
+      v = _V(dotp(g, e), dotp(g, u), dotp(g, n));
+      return true;
+    }
+  }
+  return false;
 }
-void VESSEL::GetForceVector(VECTOR3& F) const { F = vimpl_->totalF; }
-void VESSEL::GetThrustVector(VECTOR3& T) const { T = vimpl_->thrustF; }
-void VESSEL::GetDragVector(VECTOR3& D) const { D = vimpl_->dragF; }
+// The force queries report whether there is any such force.
+bool VESSEL::GetForceVector(VECTOR3& F) const {
+  F = vimpl_->totalF;
+  return length(F) > 0;
+}
+bool VESSEL::GetThrustVector(VECTOR3& T) const {
+  T = vimpl_->thrustF;
+  return length(T) > 0;
+}
+bool VESSEL::GetDragVector(VECTOR3& D) const {
+  D = vimpl_->dragF;
+  return length(D) > 0;
+}
 void VESSEL::GetLiftVector(VECTOR3& L) const { L = vimpl_->liftF; }
 void VESSEL::GetWeightVector(VECTOR3& G) const {
   G = tmul(vimpl_->R, planet::gravity(vimpl_->pos)) * vimpl_->mass();

@@ -110,6 +110,10 @@ double VESSEL::GetThrusterIsp(THRUSTER_HANDLE th) const {
   Thruster* t = T(th, vimpl_);
   return t ? t->ispAt(vimpl_->press) : 0;
 }
+double VESSEL::GetThrusterIsp(THRUSTER_HANDLE th, double p_ref) const {
+  Thruster* t = T(th, vimpl_);
+  return t ? t->ispAt(p_ref) : 0;
+}
 double VESSEL::GetThrusterIsp0(THRUSTER_HANDLE th) const {
   Thruster* t = T(th, vimpl_);
   return t ? t->isp0 : 0;
@@ -219,10 +223,23 @@ void VESSEL::IncThrusterGroupLevel_SingleStep(THGROUP_HANDLE thg, double dlevel)
 // exhausts and particle streams (records)
 
 UINT VESSEL::AddExhaust(THRUSTER_HANDLE th, double lscale, double wscale, SURFHANDLE tex) const {
+  return AddExhaust(th, lscale, wscale, 0.0, tex);
+}
+// lofs moves the flame back from the thruster along its exhaust direction.
+UINT VESSEL::AddExhaust(THRUSTER_HANDLE th, double lscale, double wscale, double lofs, SURFHANDLE tex) const {
   Thruster* t = T(th, vimpl_);
   if (!t) return (UINT)-1;
-  vimpl_->exhausts.push_back({vimpl_->nextExhaustId, t, lscale, wscale, t->pos, -t->dir, false, tex});
+  vimpl_->exhausts.push_back({vimpl_->nextExhaustId, t, lscale, wscale, t->pos - t->dir * lofs, -t->dir, false, tex});
   return vimpl_->nextExhaustId++;
+}
+UINT VESSEL::AddExhaust(EXHAUSTSPEC* spec) {
+  if (!spec) return (UINT)-1;
+  if (!spec->lpos && !spec->ldir) return AddExhaust(spec->th, spec->lsize, spec->wsize, spec->lofs, spec->tex);
+  Thruster* t = T(spec->th, vimpl_);
+  if (!t) return (UINT)-1;
+  VECTOR3 dir = spec->ldir ? *spec->ldir : -t->dir;
+  VECTOR3 pos = (spec->lpos ? *spec->lpos : t->pos) + dir * spec->lofs;
+  return AddExhaust(spec->th, spec->lsize, spec->wsize, pos, dir, spec->tex);
 }
 UINT VESSEL::AddExhaust(THRUSTER_HANDLE th, double lscale, double wscale, const VECTOR3& pos, const VECTOR3& dir,
                         SURFHANDLE tex) const {

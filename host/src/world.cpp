@@ -24,6 +24,11 @@ std::string lowerName(const std::string& name) {
   return s;
 }
 
+// The vessel interface the host makes for a class without a module.
+struct HostVessel final : VESSEL3 {
+  using VESSEL3::VESSEL3;
+};
+
 // Remove one vessel now: free what hangs on it, end its visual and object.
 void destroyVessel(VesselImpl* v) {
   World& w = world();
@@ -32,9 +37,11 @@ void destroyVessel(VesselImpl* v) {
   v->visual.reset();
   if (w.focus == v) w.focus = nullptr;
   if (v->iface) {
-    if (v->ownsIface || !v->cls || !v->cls->lib || !v->cls->lib->ovcExit)
-      delete v->iface;
-    else
+    // VESSEL has no virtual destructor: the host ends the vessels it made itself
+    // through their own type, and a module's through its ovcExit.
+    if (v->ownsIface)
+      delete static_cast<HostVessel*>(v->iface);
+    else if (v->cls && v->cls->lib && v->cls->lib->ovcExit)
       v->cls->lib->ovcExit(v->iface);
     v->iface = nullptr;
     v->callbacks = nullptr;
@@ -135,12 +142,11 @@ VESSEL* makeVessel(const std::string& name, VesselClass* cls, const VESSELSTATUS
     if (!v->iface)
       return fail(cls->cfg.path, cls->cfg.find("Module") ? cls->cfg.find("Module")->line : 0, "module of class \"" + cls->name + "\" made no vessel for \"" + name + "\"", v);
   } else {
-    v->iface = new VESSEL3(v);
+    v->iface = new HostVessel(v);
     v->ownsIface = true;
   }
-  // The callbacks are found once here rather than in every frame: the cast
-  // compares type names across the plug-in boundary.
-  v->callbacks = dynamic_cast<VESSEL2*>(v->iface);
+  // The callbacks are found once here rather than in every frame.
+  v->callbacks = asVessel2(v->iface);
   if (!w.focus && v->focusEnabled) w.focus = v;
 
   VESSEL2* v2 = v->callbacks;
@@ -178,7 +184,7 @@ VESSEL* makeVessel(const std::string& name, VesselClass* cls, const VESSELSTATUS
 
 void postCreate(VESSEL* iface) {
   if (!iface) return;
-  VesselImpl* v = iface->impl();
+  VesselImpl* v = vesselImpl(iface);
   VESSEL2* v2 = v->callbacks;
   if (!v2) return;
   v2->clbkPostCreation();
@@ -254,7 +260,7 @@ OBJHANDLE Simulation::createVessel(const std::string& name, const std::string& c
   if (!cls) return nullptr;
   VESSEL* v = makeVessel(name, cls, &vs, nullptr, err);
   if (!v) return nullptr;
-  VesselImpl* impl = v->impl();
+  VesselImpl* impl = vesselImpl(v);
   recordEvent(Event::VesselCreated, name, classname);
   postCreate(v);
   return isVessel(impl) ? impl : nullptr;

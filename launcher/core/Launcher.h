@@ -5,6 +5,7 @@
 #pragma once
 
 #include "hostapi.h"
+#include "hoststrings.h"
 #include "../variants/VariantDesc.h"
 #include "../flight/pegmath.h"
 
@@ -13,7 +14,7 @@ namespace talvor {
 class Launcher : public VESSEL3 {
  public:
   Launcher(OBJHANDLE hVessel, int flightmodel, const VariantDesc& variant);
-  ~Launcher() override;
+  virtual ~Launcher();
 
   // host callbacks
   void clbkSetClassCaps(FILEHANDLE cfg) override;

@@ -98,7 +98,7 @@ void Launcher::createEffectThrusters() {
 }
 
 void Launcher::clbkSetClassCaps(FILEHANDLE) {
-  oapiWriteLog("CAPS STARTED");
+  writeLog("CAPS STARTED");
   const StageConfig& s = vd.stack;
   SetSize(30);
   SetEmptyMass(massOf(s.emptyMass));
@@ -163,9 +163,9 @@ void Launcher::clbkSetClassCaps(FILEHANDLE) {
 
   if (vd.burntTexture) {
     texBurnt = oapiLoadTexture(vd.burntTexture);
-    if (!texBurnt) oapiWriteLog("no rep texture...");
+    if (!texBurnt) writeLog("no rep texture...");
   }
-  oapiWriteLog("CAPS TERMINATED");
+  writeLog("CAPS TERMINATED");
 }
 
 }  // namespace talvor

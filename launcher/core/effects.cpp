@@ -1,5 +1,6 @@
 // Contrails that follow the altitude, and the sound cues.
 #include "core/Launcher.h"
+#include "core/sound.h"
 
 #include <cstdio>
 

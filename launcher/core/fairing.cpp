@@ -47,7 +47,7 @@ void Launcher::createFairingMeshes() {
     mshFairing[i] = (int)AddMesh(oapiLoadMeshGlobal(s.half[i].name), &ofs);
     // A crewed QMS flight shows the halves it hangs on the QMS vessel instead.
     if (vd.hasQmsStage && hasOrlena) SetMeshVisibilityMode(mshFairing[i], MESHVIS_NEVER);
-    oapiWriteLog(kLog[type][i]);
+    writeLog(kLog[type][i]);
   }
 }
 

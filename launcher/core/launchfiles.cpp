@@ -9,7 +9,7 @@
 namespace talvor {
 
 void Launcher::writeLaunchTime() {
-  if (!launchfiles::writeLaunchMjd(vd.folder, launchMjd)) oapiWriteLog("launch time file could not be written");
+  if (!launchfiles::writeLaunchMjd(vd.folder, launchMjd)) writeLog("launch time file could not be written");
 }
 
 void Launcher::readLaunchTime() {
@@ -37,7 +37,7 @@ void Launcher::writeLaunchReport(const VESSEL& v) {
   r.tgtIncDeg = tgtInc * 180 / M_PI;
   r.curIncDeg = el.i * 180 / M_PI;
   r.payloadMass = plMass;
-  if (!launchfiles::appendReport(vd.folder, r)) oapiWriteLog("launch report could not be written");
+  if (!launchfiles::appendReport(vd.folder, r)) writeLog("launch report could not be written");
 }
 
 }  // namespace talvor

@@ -4,7 +4,7 @@
 namespace talvor {
 
 void Launcher::clbkPostCreation() {
-  oapiWriteLog("POST CREATION STARTED");
+  writeLog("POST CREATION STARTED");
   // The bolt flash burns nothing, so its tank is always full; a reload in a
   // later stage may have read another tank's level into its place.
   if (phBolts) SetPropellantMass(phBolts, 1);
@@ -27,7 +27,7 @@ void Launcher::clbkPostCreation() {
     if (hasAdapter && hMeshAdapter) SetMeshVisibilityMode(mshAdapter, MESHVIS_NEVER);
   }
   soundSetup();
-  oapiWriteLog("POST CREATION TERMINATED");
+  writeLog("POST CREATION TERMINATED");
 }
 
 void Launcher::frameLights(double level1, double level2) {
@@ -98,13 +98,13 @@ void Launcher::clbkPostStep(double simt, double simdt, double mjd) {
 
 void Launcher::clbkVisualCreated(VISHANDLE vis, int refcount) {
   if (!vd.keepsDeviceMesh) return;
-  oapiWriteLog("clbkVisualCreated STARTED");
+  writeLog("clbkVisualCreated STARTED");
   if (refcount <= 1) {
     hVisual = vis;
     devMeshStage1 = GetDevMesh(vis, mshStage1);
-    oapiWriteLog("GETTING DEVMESH");
+    writeLog("GETTING DEVMESH");
   }
-  oapiWriteLog("clbkVisualCreated TERMINATED");
+  writeLog("clbkVisualCreated TERMINATED");
 }
 
 void Launcher::clbkVisualDestroyed(VISHANDLE vis, int) {

@@ -17,7 +17,7 @@ void Launcher::loadVehicleMeshes() {
       hMeshStage1 = h;
       SetMeshVisibilityMode(mshStage1, MESHVIS_EXTERNAL);
     }
-    oapiWriteLog(kLog[i]);
+    writeLog(kLog[i]);
   }
   if (vd.hasQmsStage) loadQmsMeshes();
   stageMeshesLoaded = true;

@@ -10,15 +10,15 @@ namespace talvor {
 
 inline void moduleInit(const VariantDesc& vd, HINSTANCE hModule) {
   Launcher::moduleInstance() = hModule;
-  if (vd.verboseModuleLog) oapiWriteLog("init module");
+  if (vd.verboseModuleLog) writeLog("init module");
 }
 
 inline void moduleExit(const VariantDesc& vd) {
   if (vd.closesCountdownWindowAtExit && Launcher::countdownHandle()) oapiCloseDialog(Launcher::countdownHandle());
   if (vd.verboseModuleLog) {
-    oapiWriteLog("exit module");
-    oapiWriteLog("before unregister");
-    oapiWriteLog("after unregister");
+    writeLog("exit module");
+    writeLog("before unregister");
+    writeLog("after unregister");
   }
 }
 
@@ -30,7 +30,7 @@ VESSEL* vesselInit(OBJHANDLE hVessel, int flightmodel) {
 inline void vesselExit(const VariantDesc& vd, VESSEL* vessel) {
   if (!vessel) return;
   delete static_cast<Launcher*>(vessel);
-  if (vd.verboseModuleLog) oapiWriteLog("deleting Vessel");
+  if (vd.verboseModuleLog) writeLog("deleting Vessel");
 }
 
 }  // namespace talvor

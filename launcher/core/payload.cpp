@@ -14,13 +14,17 @@ namespace {
 
 constexpr size_t kTextField = 256;  // payload text members hold 255 characters
 
-__attribute__((format(printf, 1, 2))) void logf(const char* fmt, ...) {
+// The format check is a GCC/Clang extension; the Microsoft compiler goes without it.
+#if defined(__GNUC__)
+__attribute__((format(printf, 1, 2)))
+#endif
+void logf(const char* fmt, ...) {
   char line[700];
   va_list ap;
   va_start(ap, fmt);
   std::vsnprintf(line, sizeof line, fmt, ap);
   va_end(ap);
-  oapiWriteLog(line);
+  writeLog(line);
 }
 
 // One payload file, read item by item. The host's readers leave a value alone
@@ -90,7 +94,7 @@ bool Launcher::readPayloadItems() {
     if (payloadFile[0])
       logf("payload file \"%s\" cannot be opened: the launcher carries no payload", payloadFile);
     else
-      oapiWriteLog("no PAYLOAD_FILE given: the launcher carries no payload");
+      writeLog("no PAYLOAD_FILE given: the launcher carries no payload");
     return false;
   }
   double thermal = 0;
@@ -184,7 +188,7 @@ void Launcher::readPayloadFile() {
   if (!vd.hasDispenser && plMeshName[0]) {
     hMeshPayload = oapiLoadMeshGlobal(plMeshName);
     mshPayload = (int)AddMesh(hMeshPayload, &plMeshOffset);
-    oapiWriteLog("payload mesh loaded");
+    writeLog("payload mesh loaded");
   }
 }
 
@@ -210,7 +214,7 @@ void Launcher::loadPayloadMeshes() {
   if (hasAdapter) {
     hMeshAdapter = oapiLoadMeshGlobal(adapterMeshName);
     mshAdapter = (int)AddMesh(hMeshAdapter, &adapterMeshOffset);
-    oapiWriteLog("adapter mesh loaded");
+    writeLog("adapter mesh loaded");
   }
 }
 

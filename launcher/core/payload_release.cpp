@@ -15,7 +15,7 @@ constexpr double kReleaseCameraScale = 12;
 void logIndex(const char* fmt, int index) {
   char line[64];
   std::snprintf(line, sizeof line, fmt, index);
-  oapiWriteLog(line);
+  writeLog(line);
 }
 
 // A payload without a name or class has nothing to become: the host is not
@@ -25,7 +25,7 @@ OBJHANDLE releaseVessel(Launcher& lv, const char* name, const char* cls, const V
     char line[600];
     std::snprintf(line, sizeof line, "payload \"%s\" of class \"%s\" not released: the payload file gives no %s", name,
                   cls, name[0] ? "MODULE" : "NAME");
-    oapiWriteLog(line);
+    writeLog(line);
     return nullptr;
   }
   return lv.releasePart(name, cls, pos, vel);

@@ -99,7 +99,7 @@ void Launcher::stage2IgnitionCheck() {
 
 void Launcher::stage3IgnitionCheck() {
   if (!vd.hasThirdStage || !vd.secondStage.name) return;
-  OBJHANDLE h = oapiGetObjectByName(vd.secondStage.name);
+  OBJHANDLE h = objectByName(vd.secondStage.name);
   if (!h || !oapiIsVessel(h)) return;
   VECTOR3 rel;
   GetRelativePos(h, rel);
@@ -137,7 +137,7 @@ void Launcher::dropBoosters() {
   phBoosters = nullptr;
   SetEmptyMass(GetEmptyMass() - b.dryMass);
   boostersOn = false;
-  if (vd.boosterDropLog) oapiWriteLog(vd.boosterDropLog);
+  if (vd.boosterDropLog) writeLog(vd.boosterDropLog);
 
   // release[0] is the booster on the +x side (mesh 2), release[1] its mirror.
   VECTOR3 pos[2] = {b.release[0].pos.v(), b.release[1].pos.v()};
@@ -170,7 +170,7 @@ void Launcher::setupBoosters() {
   for (int i = 0; i < 2; ++i) {
     const VECTOR3 ofs = b.mesh[i].pos.v();
     mshBoosters[i] = AddMesh(oapiLoadMeshGlobal(b.mesh[i].name), &ofs);
-    oapiWriteLog(i == 0 ? "booster1 mesh loaded" : "booster2 mesh loaded");
+    writeLog(i == 0 ? "booster1 mesh loaded" : "booster2 mesh loaded");
   }
   for (int i = 0; i < 2; ++i) {
     thBoosters[i] = CreateThruster(b.enginePos.v(), _V(0, 0, 1), b.thrust, phBoosters, b.isp, 0, 101400);
@@ -257,11 +257,11 @@ void Launcher::restoreStage() {
   }
   if (stage >= 2 && vd.hasThirdStage) {
     setStage3();
-    oapiWriteLog("setstage3");
-    if (stage == 3) oapiWriteLog("setnopl");
+    writeLog("setstage3");
+    if (stage == 3) writeLog("setnopl");
     removePayloadMeshes();
   } else if (stage >= 1) {
-    oapiWriteLog("setstage2");
+    writeLog("setstage2");
   }
   // The rebuilt engines start dark, and with resumedInFlight nothing would light
   // them again: a flight saved under the autopilot in mid-burn would coast

@@ -126,7 +126,7 @@ bool Launcher::parseKey(const char* line) {
 }
 
 void Launcher::clbkLoadStateEx(FILEHANDLE scn, void* status) {
-  oapiWriteLog("LOAD STARTED");
+  writeLog("LOAD STARTED");
   scnLaunchMjd = 0;
   noSound = lowRes = false;
   boostersOn = interstageOn = hasOrlena = hasVelastra = false;
@@ -156,7 +156,7 @@ void Launcher::clbkLoadStateEx(FILEHANDLE scn, void* status) {
   drawFailures();
   if (autopilot == 1) armAutopilot();
   sepTimer = 0;
-  oapiWriteLog("LOAD TERMINATED");
+  writeLog("LOAD TERMINATED");
 }
 
 void Launcher::writeKeys(FILEHANDLE scn) {

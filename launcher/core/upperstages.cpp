@@ -58,7 +58,7 @@ void Launcher::stage2KeepStackEngine() {
 }
 
 void Launcher::setStage2(bool fireUllage, double ullageMass) {
-  oapiWriteLog("SETSTAGE2 STARTED");
+  writeLog("SETSTAGE2 STARTED");
   const StageConfig& s2 = vd.stage2;
   if (stageMeshesLoaded) DelMesh(mshStage1);
   SetEmptyMass(massOf(s2.emptyMass));
@@ -86,11 +86,11 @@ void Launcher::setStage2(bool fireUllage, double ullageMass) {
     SetThrusterLevel(thUllage, 1);
   }
   readLaunchTime();
-  oapiWriteLog("SETSTAGE2 TERMINATED");
+  writeLog("SETSTAGE2 TERMINATED");
 }
 
 void Launcher::setStage3() {
-  oapiWriteLog("SETSTAGE3 STARTED");
+  writeLog("SETSTAGE3 STARTED");
   const StageConfig& s3 = vd.stage3;
   if (stageMeshesLoaded && vd.stageMesh[1].name) DelMesh(mshStage2);
   SetEmptyMass(massOf(s3.emptyMass));
@@ -107,7 +107,7 @@ void Launcher::setStage3() {
   ShiftCG(_V(0, 0, s3.cgShift));
   SetCameraOffset(s3.cameraOffset.v());
   readLaunchTime();
-  oapiWriteLog("SETSTAGE3 TERMINATED");
+  writeLog("SETSTAGE3 TERMINATED");
 }
 
 }  // namespace talvor

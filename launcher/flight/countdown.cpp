@@ -104,9 +104,9 @@ void Launcher::autopilotStep(double, double simdt, double) {
     if (s.met == kUpperVentOff && thVentUpper) SetThrusterLevel(thVentUpper, 0);
     OBJHANDLE target = nullptr;
     if (s.tower)
-      target = oapiGetVesselByName(kTowerLookup);
+      target = vesselByName(kTowerLookup);
     else if (vd.padSignalName)
-      target = oapiGetVesselByName(vd.padSignalName);
+      target = vesselByName(vd.padSignalName);
     else if (attPad)
       target = GetAttachmentStatus(attPad);
     signal(target, s.code);

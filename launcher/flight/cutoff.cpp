@@ -9,7 +9,7 @@ namespace talvor {
 // QMS flight the spacecraft (none while it does not exist).
 static VESSEL* cutoffVessel(Launcher& l) {
   if (!(l.vd.hasQmsStage && l.hasOrlena)) return &l;
-  OBJHANDLE h = oapiGetVesselByName("QMS5");
+  OBJHANDLE h = vesselByName("QMS5");
   return h ? oapiGetVesselInterface(h) : nullptr;
 }
 

@@ -101,7 +101,7 @@ void Launcher::drawFailures() {
     std::snprintf(line, sizeof line,
                   "countdownstop %.0f countdownwait %.0f s0fail %.0f s1fail %.0f s0fail-time %.0f s1fail-time %.0f",
                   holdDraw, holdTime, s0Draw, s1Draw, s0FailTime, s1FailTime);
-    oapiWriteLog(line);
+    writeLog(line);
   }
 }
 
@@ -131,24 +131,24 @@ void Launcher::engineFailures(double simdt) {
   // failure second leaves the upper stage alone.
   if (failSecond && stage == 0 && std::floor(met) == s0FailTime) {
     mainFailAlarm = true;
-    if (vd.logsTerminationSteps) oapiWriteLog("s0 fail true");
+    if (vd.logsTerminationSteps) writeLog("s0 fail true");
     SetThrusterGroupLevel(THGROUP_MAIN, 0);
-    if (vd.logsTerminationSteps) oapiWriteLog("after th main 0");
+    if (vd.logsTerminationSteps) writeLog("after th main 0");
   }
   if (mainFailAlarm) {
     termCountdown -= simdt;
-    if (vd.logsTerminationSteps) oapiWriteLog("holdforsd counting");
+    if (vd.logsTerminationSteps) writeLog("holdforsd counting");
     std::snprintf(oapiDebugString(), 256,
                   "MASTER ALARM! - MAIN ENGINE FAILURE - FLIGHT TERMINATION? PRESS [Y] FOR ACTIVATION - PRESS [J] "
                   "FOR JETTISON - %.1f",
                   std::max(termCountdown, 0.0));
     if (termCountdown <= kTimeEps || s0FailTime <= kNoChoiceUntil) {
-      if (vd.logsTerminationSteps) oapiWriteLog("in if");
+      if (vd.logsTerminationSteps) writeLog("in if");
       // The crew gets away before the vehicle is destroyed.
       if (hasOrlena && lesOn == 1) jettisonLes(true);
       if (hasVelastra) fireVles();
       flightTermination();
-      if (vd.logsTerminationSteps) oapiWriteLog("after boom");
+      if (vd.logsTerminationSteps) writeLog("after boom");
       mainFailAlarm = false;
     }
   }
@@ -180,7 +180,7 @@ void Launcher::flightTermination() {
   mainFailAlarm = false;
   OBJHANDLE wreck = releasePart("wreck", "boom", _V(0, 0, 0), _V(0, 0, 0));
   // The user stays with an escaping crew vessel.
-  if (wreck && !(vd.crewFocusVessel && oapiGetVesselByName(vd.crewFocusVessel))) {
+  if (wreck && !(vd.crewFocusVessel && vesselByName(vd.crewFocusVessel))) {
     oapiSetFocusObject(wreck);
     oapiCameraScaleDist(kWreckCameraScale);
   }

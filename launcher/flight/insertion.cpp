@@ -36,7 +36,7 @@ void Launcher::initGuidance() {
 
 void Launcher::resetGuidance() {
   initGuidance();
-  oapiWriteLog("Reset PEG");
+  writeLog("Reset PEG");
 }
 
 // Three-stage vehicles renew the vehicle model of the two-stage form from the
@@ -123,7 +123,7 @@ void Launcher::insertionGuidance() {
   }
   if (stage != 1) return;
   if (vd.hasQmsStage && hasOrlena) {
-    OBJHANDLE h = oapiGetVesselByName("QMS5");
+    OBJHANDLE h = vesselByName("QMS5");
     VESSEL* qms = h ? oapiGetVesselInterface(h) : nullptr;
     if (qms) {
       singleStageGuidance(*qms, true);

@@ -35,14 +35,14 @@ void Launcher::bindLaunchSite() {
   if (site < 2) placeLanded(vs, vd.padSite[site]);
 
   oapiCreateVesselEx(vd.padName, vd.padClass, &vs);
-  OBJHANDLE hPad = oapiGetVesselByName(vd.padName);
+  OBJHANDLE hPad = vesselByName(vd.padName);
   VESSEL* pad = hPad ? oapiGetVesselInterface(hPad) : nullptr;
   if (pad) pad->AttachChild(GetHandle(), pad->GetAttachmentHandle(false, 0), attPad);
   if (site == 2) return;
 
   if (site == 1 && pad) {
     MESHHANDLE hMesh = oapiLoadMeshGlobal(kNearPadMesh);
-    oapiWriteLog("nearpad mesh loaded");
+    writeLog("nearpad mesh loaded");
     const VECTOR3 ofs = vd.nearPadMesh.v();
     pad->AddMesh(hMesh, &ofs);
   }
@@ -51,7 +51,7 @@ void Launcher::bindLaunchSite() {
   if (!towerWanted) return;
   placeLanded(vs, vd.towerSite[site]);
   oapiCreateVesselEx(kTowerName, kTowerClass, &vs);
-  if (OBJHANDLE hTower = oapiGetVesselByName(kTowerLookup)) {
+  if (OBJHANDLE hTower = vesselByName(kTowerLookup)) {
     // The tower reads the arm position during the call and keeps no reference.
     double armState = vd.towerArmState;
     VESSEL* tower = oapiGetVesselInterface(hTower);

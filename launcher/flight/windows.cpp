@@ -24,7 +24,7 @@ const VariantDesc& variantOf(HWND hDlg) { return *static_cast<const VariantDesc*
 
 // The countdown window's procedure; the variants without their own
 // altitude-speed procedure run that window on it too.
-INT_PTR countdownProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam) {
+INT_PTR CALLBACK countdownProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam) {
   const VariantDesc& vd = variantOf(hDlg);
   switch (msg) {
     case WM_INITDIALOG: {
@@ -38,27 +38,27 @@ INT_PTR countdownProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_COMMAND:
       if (LOWORD(wParam) != IDCANCEL) break;
-      if (vd.separateWindowProcs) oapiWriteLog("close window dlg1");
+      if (vd.separateWindowProcs) writeLog("close window dlg1");
       oapiCloseDialog(hDlg);
       return TRUE;
     case WM_DESTROY:
       // A kept handle must not outlive its window.
       if (hDlg == Launcher::countdownHandle()) Launcher::countdownHandle() = nullptr;
-      if (vd.separateWindowProcs) oapiWriteLog("Destroy window 1");
+      if (vd.separateWindowProcs) writeLog("Destroy window 1");
       return TRUE;
   }
   return oapiDefDialogProc(hDlg, msg, wParam, lParam);
 }
 
-INT_PTR altSpeedProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam) {
+INT_PTR CALLBACK altSpeedProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_COMMAND:
       if (LOWORD(wParam) != IDCANCEL) break;
       oapiCloseDialog(hDlg);
-      oapiWriteLog("close window dlg2");
+      writeLog("close window dlg2");
       return TRUE;
     case WM_DESTROY:
-      oapiWriteLog("Destroy window 2");
+      writeLog("Destroy window 2");
       return TRUE;
   }
   return oapiDefDialogProc(hDlg, msg, wParam, lParam);

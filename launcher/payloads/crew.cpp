@@ -19,7 +19,7 @@ constexpr double kWreckAltitude = 10;   // m; an aborted vehicle below this is d
 void copyText(char* out, size_t n, const char* text) { std::snprintf(out, n, "%s", text ? text : ""); }
 
 VESSEL* vesselNamed(const char* name) {
-  OBJHANDLE h = name ? oapiGetVesselByName(name) : nullptr;
+  OBJHANDLE h = name ? vesselByName(name) : nullptr;
   return h ? oapiGetVesselInterface(h) : nullptr;
 }
 
@@ -75,7 +75,7 @@ void Launcher::loadCrewMeshes() {
     hMeshLes = oapiLoadMeshGlobal(c.tower.name);
     const VECTOR3 ofs = c.tower.pos.v();
     mshLes = (int)AddMesh(hMeshLes, &ofs);
-    oapiWriteLog("LES mesh loaded");
+    writeLog("LES mesh loaded");
   }
   for (int i = 0; i < 2; ++i)
     if (c.serviceModule[i].name) hMeshServiceModule[i] = oapiLoadMeshGlobal(c.serviceModule[i].name);
@@ -100,9 +100,9 @@ bool Launcher::carryCrewVessel(const CrewSpec& c, ATTACHMENTHANDLE at) {
 }
 
 void Launcher::loadCrewVessel() {
-  oapiWriteLog("load orlena started");
+  writeLog("load orlena started");
   if (carryCrewVessel(vd.crew, attPayload) && vd.hasQmsStage) hideQmsFairings();
-  oapiWriteLog("Load Orlena Terminated");
+  writeLog("Load Orlena Terminated");
 }
 
 void Launcher::dropFairing() {

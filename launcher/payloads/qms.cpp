@@ -22,12 +22,12 @@ void Launcher::loadQmsMeshes() {
   mshQms = (int)AddMesh(oapiLoadMeshGlobal(q.spacecraft[type].name), &ofs);
   // A crewed flight carries the spacecraft as its own vessel instead.
   if (hasOrlena) SetMeshVisibilityMode(mshQms, MESHVIS_NEVER);
-  oapiWriteLog(q.spacecraftLog[type]);
+  writeLog(q.spacecraftLog[type]);
   if (!interstageOn) return;
   const VECTOR3 iofs = q.interstage.pos.v();
   mshInterstage = (int)AddMesh(oapiLoadMeshGlobal(q.interstage.name), &iofs);
   if (hasOrlena) SetMeshVisibilityMode(mshInterstage, MESHVIS_NEVER);
-  oapiWriteLog("interstage mesh loaded");
+  writeLog("interstage mesh loaded");
 }
 
 void Launcher::payloadPointHold() {
@@ -67,7 +67,7 @@ void Launcher::hangMeshesOnQms(VESSEL* qms) {
 void Launcher::hideQmsFairings() {
   VESSEL* qms = crewVessel();
   if (!qms) return;
-  oapiWriteLog("hiding default QMS fairings");
+  writeLog("hiding default QMS fairings");
   for (int idx : vd.qms.vesselFairing) qms->SetMeshVisibilityMode(idx, MESHVIS_NEVER);
 }
 
@@ -96,7 +96,7 @@ void Launcher::jettisonQmsFairing() {
 void Launcher::interstageJettisonCheck() {
   if (!interstageOn) return;
   const QmsSpec& q = vd.qms;
-  OBJHANDLE spent = oapiGetVesselByName(vd.firstStage.name);
+  OBJHANDLE spent = vesselByName(vd.firstStage.name);
   // Crewed, the interstage rides on the QMS vessel, which flies on after the
   // hand-over while this object stays behind with the spent stage: the
   // distance and rotation are the QMS vessel's.

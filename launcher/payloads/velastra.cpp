@@ -13,9 +13,9 @@ const char* const kVlesClass = "TALVOR\\VLES";
 }  // namespace
 
 void Launcher::loadVelastra() {
-  oapiWriteLog("load velastra started");
+  writeLog("load velastra started");
   carryCrewVessel(vd.velastra, attVelastra);
-  oapiWriteLog("load velastra terminated");
+  writeLog("load velastra terminated");
 }
 
 void Launcher::fireVles() {

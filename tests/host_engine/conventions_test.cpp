@@ -67,7 +67,7 @@ TEST_F(Conventions, LevelAttitudeReadsZeroPitchAndBankAndHeadingEast) {
   VESSEL* v = stage();
   EXPECT_NEAR(v->GetPitch(), 0, 1e-12);
   EXPECT_NEAR(v->GetBank(), 0, 1e-12);
-  EXPECT_NEAR(v->GetHeading(), 90 * RAD, 1e-9);
+  EXPECT_NEAR(host::vesselHeading(v), 90 * RAD, 1e-9);
   VECTOR3 h;
   v->HorizonRot(_V(0, 0, 1), h);  // nose: east in the horizon frame (x east, y up, z north)
   EXPECT_LT(dist(h, _V(1, 0, 0)), 1e-12);
@@ -103,7 +103,7 @@ TEST_F(Conventions, GroupsTurnTheVesselTheDocumentedWay) {
     } else if (c.g == THGROUP_ATT_BANKLEFT) {
       EXPECT_GT(v->GetBank(), 0);  // positive bank = rolled left
     } else if (c.g == THGROUP_ATT_YAWLEFT) {
-      EXPECT_LT(v->GetHeading(), 90 * RAD);  // nose swung left (north)
+      EXPECT_LT(host::vesselHeading(v), 90 * RAD);  // nose swung left (north)
     }
     resetSim();
   }
@@ -168,7 +168,7 @@ TEST_F(Conventions, PointAlongFliesFromAnOffsetToAlignment) {
   }
   EXPECT_TRUE(aligned) << "not aligned after " << t << " s";
   EXPECT_NEAR(v->GetPitch(), 30 * RAD, 0.002);
-  EXPECT_NEAR(v->GetHeading(), 90 * RAD, 0.003);
+  EXPECT_NEAR(host::vesselHeading(v), 90 * RAD, 0.003);
 }
 
 TEST_F(Conventions, KillrotStopsTheRotationAndSwitchesItselfOff) {

@@ -11,7 +11,7 @@ TEST_F(EngineTest, StandardLinesFillTheStatusRecord) {
   vs.version = 2;
   auto parse = [&](const char* l) {
     std::string s = l;
-    return v->ParseScenarioLineEx(s.data(), &vs);
+    return host::parseStandardLine(v, s.data(), &vs);
   };
   EXPECT_TRUE(parse("STATUS Landed Earth"));
   EXPECT_EQ(vs.status, 1);
@@ -54,7 +54,7 @@ TEST_F(EngineTest, BadStandardLinesAreReportedAsFaults) {
     VESSELSTATUS2 vs{};
     vs.version = 2;
     std::string s = l;
-    EXPECT_TRUE(v->ParseScenarioLineEx(s.data(), &vs)) << l;
+    EXPECT_TRUE(host::parseStandardLine(v, s.data(), &vs)) << l;
     std::string msg;
     EXPECT_TRUE(takeScenarioLineError(&msg)) << l;
     EXPECT_FALSE(msg.empty()) << l;

@@ -20,7 +20,7 @@ TEST_F(EngineTest, LandedVesselStaysOnTheRotatingSurface) {
   EXPECT_NEAR(lng * DEG, -80.6, 1e-9);
   EXPECT_NEAR(lat * DEG, 28.5, 1e-9);
   EXPECT_NEAR(v->GetAltitude(), 2.0, 1e-6);
-  EXPECT_NEAR(v->GetHeading() * DEG, 45, 1e-6);
+  EXPECT_NEAR(host::vesselHeading(v) * DEG, 45, 1e-6);
   VESSELSTATUS2 vs{};
   vs.version = 2;
   v->GetStatusEx(&vs);

@@ -3,6 +3,7 @@
 // line, the log and the HUD.
 #include "fixture.h"
 #include "hostapi.h"
+#include "soundplugin.h"
 #include "loader.h"
 #include "rcfile.h"
 #include "ui.h"
@@ -138,14 +139,15 @@ TEST_F(HeadlessUi, SoundCuesOnlyFromLoadedSlotsOfValidConnections) {
   host::InputError err;
   ASSERT_TRUE(sim.loadScenario(write("pad.scn", kPad), &err)) << err.what();
   OBJHANDLE rocket = oapiGetVesselByName("Rocket");
-  int id = soundConnect(rocket);  // the module connected at post-creation: same id
+  int id = ConnectToOrbiterSoundDLL3(rocket);  // the module connected at post-creation: same id
   EXPECT_EQ(id, 0);
   for (auto [cid, slot] : std::vector<std::pair<int, int>>{{id, 2}, {id, 0}, {id, 61}, {1, 1}, {-1, 1}, {60, 1}}) {
-    soundPlay(cid, slot);
-    soundStop(cid, slot);
+    EXPECT_FALSE(PlayVesselWave3(cid, slot)) << cid << " " << slot;
+    EXPECT_FALSE(StopVesselWave3(cid, slot)) << cid << " " << slot;
   }
-  soundLoadWave(id, 61, "out_of_range.wav");
-  soundPlay(id, 61);
+  char wave[] = "out_of_range.wav";
+  EXPECT_FALSE(RequestLoadVesselWave3(id, 61, wave, DEFAULT));
+  EXPECT_FALSE(PlayVesselWave3(id, 61));
   EXPECT_TRUE(host::soundRecords().empty());
 
   while (sim.simTime() < 0.6) sim.step();  // ignition at 0.5 s plays slot 1
@@ -165,8 +167,8 @@ TEST_F(HeadlessUi, SoundCuesOnlyFromLoadedSlotsOfValidConnections) {
   vs.rvel = _V(0, 0, 7500);
   for (int i = 1; i <= 60; ++i)
     ASSERT_NE(sim.createVessel("Extra" + std::to_string(i), "TestVessel", vs, &err), nullptr) << err.what();
-  EXPECT_EQ(soundConnect(oapiGetVesselByName("Extra59")), 59);
-  EXPECT_EQ(soundConnect(oapiGetVesselByName("Extra60")), -1);
+  EXPECT_EQ(ConnectToOrbiterSoundDLL3(oapiGetVesselByName("Extra59")), 59);
+  EXPECT_EQ(ConnectToOrbiterSoundDLL3(oapiGetVesselByName("Extra60")), -1);
 }
 
 TEST_F(HeadlessUi, DebugLineLogAnnotationsAndHud) {

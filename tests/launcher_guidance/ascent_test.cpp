@@ -42,7 +42,7 @@ TEST(Ascent, LaunchAzimuthFromA28DegreeSite) {
                 std::fabs(v->GetBank() * kDeg) < 0.05;
     }
     ASSERT_TRUE(aligned) << c.incDeg << ": no pitch-over; pitch " << v->GetPitch() * kDeg;
-    EXPECT_NEAR(v->GetHeading() * kDeg, c.headingDeg, 1.5) << c.incDeg;
+    EXPECT_NEAR(host::vesselHeading(v) * kDeg, c.headingDeg, 1.5) << c.incDeg;
   }
 }
 

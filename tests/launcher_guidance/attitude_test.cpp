@@ -28,7 +28,7 @@ std::vector<Sample> fly(World& w, VESSEL* v, double seconds) {
     w.sim->step();
     VECTOR3 av;
     v->GetAngularVel(av);
-    out.push_back({w.sim->simTime(), v->GetPitch() * kDeg, v->GetHeading() * kDeg, v->GetBank() * kDeg, av * kDeg});
+    out.push_back({w.sim->simTime(), v->GetPitch() * kDeg, host::vesselHeading(v) * kDeg, v->GetBank() * kDeg, av * kDeg});
   }
   return out;
 }
@@ -92,7 +92,7 @@ TEST(Attitude, SteerToPitchFliesTheGravityTurnPitch) {
   EXPECT_LT(v->GetPitch() * kDeg, 80) << "the turn has begun";
   EXPECT_LT(worst, 1.5) << "pitch strays from the commanded pitch";
   // The flight heading for 51.6 degrees from the equator is north-east.
-  EXPECT_NEAR(v->GetHeading() * kDeg, 39, 6);
+  EXPECT_NEAR(host::vesselHeading(v) * kDeg, 39, 6);
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ struct Streams {
 
 Streams count(VESSEL* l) {
   Streams s;
-  for (const auto& ps : l->impl()->streams) {
+  for (const auto& ps : host::vesselImpl(l)->streams) {
     const PARTICLESTREAMSPEC& p = ps->spec;
     if (p.levelmap == PARTICLESTREAMSPEC::LVL_FLAT) {
       if (++s.contrail == 1 && p.srcrate == 150) {

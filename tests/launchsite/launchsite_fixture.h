@@ -39,7 +39,7 @@ class LaunchSite : public ::testing::Test, public testworld::SimWorld {
 
   static VESSEL* iface(OBJHANDLE h) { return oapiGetVesselInterface(h); }
   static int send(OBJHANDLE h, int msg, void* ctx = nullptr) {
-    auto* v3 = dynamic_cast<VESSEL3*>(iface(h));
+    auto* v3 = host::asVessel3(iface(h));
     EXPECT_NE(v3, nullptr);
     return v3 ? v3->clbkGeneric(msg, 0, ctx) : -1;
   }

@@ -8,6 +8,8 @@
 #include <set>
 #include <string>
 
+#include "hostapi.h"
+
 namespace {
 
 const char* const kModules[] = {
@@ -55,14 +57,27 @@ TEST(SpentPartModules, EachIsItsOwnPluginNeedingNoOtherModule) {
     EXPECT_TRUE(needed.count("libhost.so")) << "modules run on the host library";
     for (const auto& lib : needed) EXPECT_FALSE(moduleFiles.count(lib)) << file << " needs module " << lib;
 
-    void* dl = dlopen((dir + "/" + file).c_str(), RTLD_NOW | RTLD_LOCAL);
-    ASSERT_TRUE(dl) << dlerror();
-    for (const char* sym : {"ovcInit", "ovcExit", "ModuleDate", "GetModuleVersion"})
-      EXPECT_TRUE(dlsym(dl, sym)) << "missing " << sym;
-    // The aerodynamic fairing half has no module-wide set-up to run or undo.
-    bool wantsInit = std::string(name) != "QMS5_f1";
-    EXPECT_EQ(dlsym(dl, "InitModule") != nullptr, wantsInit);
-    EXPECT_EQ(dlsym(dl, "ExitModule") != nullptr, wantsInit);
-    dlclose(dl);
   }
+}
+
+// Every plug-in exports the simulator's six entry points; the version comes from
+// the module glue, which asks the host, and the date is the build's.
+TEST(SpentPartModules, EveryModuleExportsTheEntryPoints) {
+  const std::string dir = TALVOR_MODULE_DIR;
+  int checked = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    if (e.path().extension() != ".so") continue;
+    SCOPED_TRACE(e.path().filename().string());
+    void* dl = dlopen(e.path().c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_TRUE(dl) << dlerror();
+    for (const char* sym : {"ovcInit", "ovcExit", "InitModule", "ExitModule", "ModuleDate", "GetModuleVersion"})
+      EXPECT_TRUE(dlsym(dl, sym)) << "missing " << sym;
+    if (auto version = reinterpret_cast<int (*)()>(dlsym(dl, "GetModuleVersion")))
+      EXPECT_EQ(version(), oapiGetModuleVersion());
+    if (auto date = reinterpret_cast<char* (*)()>(dlsym(dl, "ModuleDate")))
+      EXPECT_EQ(std::string(date()).size(), sizeof __DATE__ - 1) << date();  // "Mmm dd yyyy"
+    dlclose(dl);
+    ++checked;
+  }
+  EXPECT_GE(checked, 30) << "the thirty vessel modules";
 }

@@ -46,6 +46,6 @@ class SpentPartWorld : public testworld::SimWorld {
   static bool exists(const std::string& name) { return oapiGetVesselByName(name.c_str()) != nullptr; }
 };
 
-inline host::VesselImpl* impl(VESSEL* v) { return v->impl(); }
+inline host::VesselImpl* impl(VESSEL* v) { return host::vesselImpl(v); }
 
 }  // namespace spentparts_test
