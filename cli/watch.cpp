@@ -1,8 +1,6 @@
 // Flight data of the fly command: trace rows, status lines and the summary.
 #include "watch.h"
 
-#include "eventlog.h"
-
 #include <fcntl.h>
 #include <strings.h>
 #include <unistd.h>
@@ -11,6 +9,8 @@
 #include <cstdlib>
 #include <cstdio>
 #include <filesystem>
+
+#include "eventlog.h"
 
 namespace talvor {
 

@@ -57,7 +57,7 @@ bool readNumbers(const std::string& value, std::vector<double>& out, size_t need
   while (out.size() < maxn && (in >> tok)) {
     char* end;
     double d = std::strtod(tok.c_str(), &end);
-    if (*end || !std::isfinite(d)) {
+    if (*end || !(std::fabs(d) <= kMaxItemValue)) {  // not finite, or beyond any vessel
       if (out.size() < need) return false;
       in.clear();
       in.seekg(pos);
