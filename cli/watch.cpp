@@ -1,8 +1,6 @@
 // Flight data of the fly command: trace rows, status lines and the summary.
 #include "watch.h"
 
-#include "eventlog.h"
-
 #include <fcntl.h>
 #include <strings.h>
 #include <unistd.h>
@@ -13,6 +11,8 @@
 #include <filesystem>
 #include <string_view>
 #include <vector>
+
+#include "eventlog.h"
 
 namespace talvor {
 

@@ -71,7 +71,7 @@ bool readNumbers(const std::string& value, std::vector<double>& out, size_t need
     while (b < len && !blank(s[b])) ++b;
     char* end;
     double d = std::strtod(s + a, &end);
-    if (end != s + b || !std::isfinite(d)) {
+    if (end != s + b || !(std::fabs(d) <= kMaxItemValue)) {  // not finite, or beyond any vessel
       if (out.size() < need) return false;
       break;
     }

@@ -185,10 +185,6 @@ const host::ConfigFile::Item* item(FILEHANDLE h, const char* tag) {
   return (f->classItems ? *f->classItems : f->cfg).find(tag);
 }
 
-// Numbers no item of a configuration file can sensibly hold: refused as if the
-// item were missing, with a log line naming the file and line.
-constexpr double kMaxItemValue = 1e15;
-
 void refuseItem(FILEHANDLE h, const host::ConfigFile::Item& it, const std::string& why) {
   File* f = host::liveFile(h);
   std::string where = f ? f->path + ":" + std::to_string(it.line) + ": " : "";
@@ -204,7 +200,7 @@ bool itemNumbers(FILEHANDLE h, const host::ConfigFile::Item& it, double* out, in
     char* end = nullptr;
     out[i] = std::strtod(s, &end);
     if (end == s) return false;
-    if (!(std::fabs(out[i]) <= kMaxItemValue)) {
+    if (!(std::fabs(out[i]) <= host::kMaxItemValue)) {
       refuseItem(h, it, "holds " + std::string(s, (size_t)(end - s)) + ", not a finite number of sensible size");
       return false;
     }

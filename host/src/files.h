@@ -70,6 +70,9 @@ constexpr double kMaxMjd = 1e6;         // days either side of MJD 0
 constexpr double kMaxDistance = 1e12;   // m from Earth's centre, per component (ALT too)
 constexpr double kMaxSpeed = 1e6;       // m/s, per component
 constexpr double kMaxAngle = 1e6;       // deg, deg/s (AROT, VROT, HEADING)
+// No item of a configuration file sensibly holds a number larger than this: a
+// class file with one fails, any other file's item counts as missing.
+constexpr double kMaxItemValue = 1e15;
 
 // Shortest text that reads back as the same double.
 std::string formatNumber(double v);

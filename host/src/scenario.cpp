@@ -225,13 +225,15 @@ static bool savable(double mjd, std::string* why) {
   for (OBJHANDLE o : Simulation::current()->vessels()) {
     VESSEL* v = oapiGetVesselInterface(o);
     if (!v) continue;
-    VECTOR3 pos, vel;
+    VECTOR3 pos, vel, spin;
     v->GetGlobalPos(pos);
     v->GetGlobalVel(vel);
-    if (!within(pos, kMaxDistance) || !within(vel, kMaxSpeed)) {
+    v->GetAngularVel(spin);
+    if (!within(pos, kMaxDistance) || !within(vel, kMaxSpeed) || !within(spin * DEG, kMaxAngle)) {
       *why = std::string("vessel '") + v->GetName() + "' is out of range (position " + formatNumber(pos.x) + " " +
              formatNumber(pos.y) + " " + formatNumber(pos.z) + " m, velocity " + formatNumber(vel.x) + " " +
-             formatNumber(vel.y) + " " + formatNumber(vel.z) + " m/s)";
+             formatNumber(vel.y) + " " + formatNumber(vel.z) + " m/s, rotation " + formatNumber(spin.x * DEG) + " " +
+             formatNumber(spin.y * DEG) + " " + formatNumber(spin.z * DEG) + " deg/s)";
       return false;
     }
   }

@@ -1,6 +1,7 @@
 // Every input of the corpus under tests/corpus meets `talvor fly` without a
 // crash or a hang: exit code 0, 1 or 2, and the one its name fixes
-// ("what.N.ext"). How each folder's files are used: tests/corpus/README.md.
+// ("what.N.ext"); what a run saves loads again. How each folder's files are
+// used: tests/corpus/README.md.
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -76,17 +77,24 @@ TEST_F(Corpus, EveryInputEndsWithAnExitCodeAndNoCrash) {
             " --for 5";
     } else if (in.kind == "payloads" || in.kind == "failures") {
       write(in.kind == "payloads" ? "run/fuzz_payload.cfg" : "run/Talvor_C/failures.cfg", readFile(in.file));
-      // Flown past the cut-off, so the payload is released (or the failure comes).
-      cmd = talvor + write("launch.scn", kLauncher) + " --for 600" + calm;
+      // Flown past the cut-off, and [J] to release the payload (or a failure comes).
+      cmd = talvor + write("launch.scn", kLauncher) + " --for 520 --script " + write("j.txt", "500 key J\n510 key J\n") +
+            calm;
     } else {
       continue;  // the README
     }
     std::string out;
-    const int code = exitCode(cmd + " --quiet --out " + run, &out);
+    const std::string save = (dir / "run" / "final.scn").string();
+    const int code = exitCode(cmd + " --quiet --out " + run + " --save " + save, &out);
     EXPECT_TRUE(code == 0 || code == 1 || code == 2) << cmd << "\n" << out;
     if (in.expected >= 0) {
       EXPECT_EQ(code, in.expected) << cmd << "\n" << out;
     }
     EXPECT_EQ(out.find("runtime error"), std::string::npos) << out;  // undefined behaviour, in a sanitizer build
+    // What a run saves loads again.
+    if (code == 0) {
+      out.clear();
+      EXPECT_EQ(exitCode(talvor + save + " --for 0.02 --quiet --out " + run, &out), 0) << out;
+    }
   }
 }
