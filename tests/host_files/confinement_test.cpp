@@ -103,7 +103,7 @@ TEST_F(Confinement, WritesNeverFollowALinkOutOfTheRunFolder) {
   host::Simulation& sim = start();
   oapiWriteLog("a log line");
 
-  auto writeFile = [](const char* name, FILEACCESSMODE mode) {
+  auto writeFile = [](const char* name, FileAccessMode mode) {
     FILEHANDLE f = oapiOpenFile(name, mode, CONFIG);
     if (!f) return false;
     oapiWriteLine(f, const_cast<char*>("written"));
