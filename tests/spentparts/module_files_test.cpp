@@ -72,10 +72,12 @@ TEST(SpentPartModules, EveryModuleExportsTheEntryPoints) {
     ASSERT_TRUE(dl) << dlerror();
     for (const char* sym : {"ovcInit", "ovcExit", "InitModule", "ExitModule", "ModuleDate", "GetModuleVersion"})
       EXPECT_TRUE(dlsym(dl, sym)) << "missing " << sym;
-    if (auto version = reinterpret_cast<int (*)()>(dlsym(dl, "GetModuleVersion")))
+    if (auto version = reinterpret_cast<int (*)()>(dlsym(dl, "GetModuleVersion"))) {
       EXPECT_EQ(version(), oapiGetModuleVersion());
-    if (auto date = reinterpret_cast<char* (*)()>(dlsym(dl, "ModuleDate")))
+    }
+    if (auto date = reinterpret_cast<char* (*)()>(dlsym(dl, "ModuleDate"))) {
       EXPECT_EQ(std::string(date()).size(), sizeof __DATE__ - 1) << date();  // "Mmm dd yyyy"
+    }
     dlclose(dl);
     ++checked;
   }
