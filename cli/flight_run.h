@@ -108,18 +108,19 @@ inline Result fly(const Spec& s, const fs::path& dir, const std::string& configD
     host::InputError err;
     if (!sim.loadScenario((dir / "start.scn").string(), &err)) {
       r.error = err.what();
-      return r;
+    } else {
+      const fs::path report = dir / (std::string("Talvor_") + s.variant) / "launchreport.txt";
+      const int checkEvery = std::max(1, static_cast<int>(1.0 / s.dt));
+      for (int n = 0; sim.simTime() < s.maxTime; ++n) {
+        sim.step();
+        if (n % checkEvery == 0 && fs::exists(report)) break;
+      }
+      r.simTime = sim.simTime();
+      r.cutoff = fs::exists(report);
+      if (r.cutoff) r.report = readReport(report);
     }
-    const fs::path report = dir / (std::string("Talvor_") + s.variant) / "launchreport.txt";
-    const int checkEvery = std::max(1, static_cast<int>(1.0 / s.dt));
-    for (int n = 0; sim.simTime() < s.maxTime; ++n) {
-      sim.step();
-      if (n % checkEvery == 0 && fs::exists(report)) break;
-    }
-    r.simTime = sim.simTime();
-    r.cutoff = fs::exists(report);
-    if (r.cutoff) r.report = readReport(report);
   }
+  // The run folder goes also when the launch could not be set up.
   std::error_code ec;
   fs::remove_all(dir, ec);
   return r;

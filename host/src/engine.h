@@ -308,11 +308,14 @@ struct World {
   std::unordered_map<std::string, VesselImpl*> byName;
   VesselImpl* focus = nullptr;
   std::vector<VesselImpl*> children;  // the step's attached vessels (kept to spare allocations)
+  size_t pendingDeletes = 0;          // vessels marked for deletion at the end of the frame
   double cameraScale = 1;
   std::map<std::string, std::unique_ptr<MeshTemplate>> meshTemplates;
   std::map<std::string, std::unique_ptr<Texture>> textures;
   double mjd() const { return mjd0 + t / 86400.0; }
 };
-World& world();
+// The one world of this process, asked for in every call the modules make.
+extern World g_world;
+inline World& world() { return g_world; }
 
 }  // namespace host

@@ -46,6 +46,7 @@ OBJHANDLE oapiCreateVesselEx(const char* name, const char* classname, const void
 
 bool oapiDeleteVessel(OBJHANDLE h, OBJHANDLE hAlt) {
   if (!isVessel(h)) return false;
+  if (!V(h)->pendingDelete) ++world().pendingDeletes;
   V(h)->pendingDelete = true;  // removed at the end of the frame
   if (world().focus == V(h) && isVessel(hAlt) && !V(hAlt)->pendingDelete) oapiSetFocusObject(hAlt);
   return true;

@@ -13,10 +13,6 @@ namespace host {
 namespace {
 Simulation* g_current = nullptr;
 
-World& worldStore() {
-  static World w;
-  return w;
-}
 
 std::string lowerName(const std::string& name) {
   std::string s = name;
@@ -63,6 +59,8 @@ void destroyVessel(VesselImpl* v) {
 
 void runDeletions() {
   World& w = world();
+  if (!w.pendingDeletes) return;
+  w.pendingDeletes = 0;
   for (size_t i = 0; i < w.vessels.size();) {
     VesselImpl* v = w.vessels[i].get();
     if (v->pendingDelete) {
@@ -76,7 +74,7 @@ void runDeletions() {
 }
 }  // namespace
 
-World& world() { return worldStore(); }
+World g_world;
 
 Body* earth() {
   static Body b;
@@ -223,6 +221,7 @@ void clearWorld() {
   World& w = world();
   while (!w.vessels.empty()) destroyVessel(w.vessels.back().get());
   w.handles.clear();
+  w.pendingDeletes = 0;
   w.byName.clear();
   w.focus = nullptr;
 }

@@ -107,26 +107,26 @@ TEST_F(Scenarios, FlownSavedAndReloadedToTheSameState) {
 // saved state gives them, asked for without writing that state.
 TEST_F(Scenarios, AVesselsOwnKeysAreThoseOfItsSavedState) {
   write("config/Vessels/Lump.cfg", "Mass = 500\nSize = 1\n");
+  std::string text = kOrbit;
+  text.insert(text.find("  COUNTER 5"), "  IGNITION 1000.5\r\n");
   host::InputError err;
   host::Simulation& sim = start();
-  ASSERT_TRUE(sim.loadScenario(write("orbit.scn", kOrbit), &err)) << err.what();
+  ASSERT_TRUE(sim.loadScenario(write("orbit.scn", text), &err)) << err.what();
   VESSELSTATUS2 vs{};
   vs.version = 2;
   vs.rbody = oapiGetGbodyByName("Earth");
   vs.rpos = _V(0, 6771000, 0);
   OBJHANDLE lump = sim.createVessel("Lump", "Lump", vs, &err);
   ASSERT_NE(lump, nullptr) << err.what();
-  sim.pressKeys({OAPI_KEY_J});
   for (int i = 0; i < 10; ++i) sim.step();
 
   OBJHANDLE probe = oapiGetVesselByName("Probe");
   const std::string state = sim.vesselState(probe);
-  const size_t at = state.find("  IGNITION ");
-  ASSERT_NE(at, std::string::npos) << state;
-  const std::string ignition = state.substr(at + 11, state.find('\n', at) - at - 11);
+  EXPECT_NE(state.find("\n  COUNTER 15\n"), std::string::npos) << state;
+  EXPECT_NE(state.find("\n  IGNITION 1000.5\n"), std::string::npos) << state;
   // Keys match in any case and come back as asked; the standard lines and keys
   // the vessel does not write are left out.
-  const std::map<std::string, std::string> want{{"counter", "15"}, {"IGNITION", ignition}};
+  const std::map<std::string, std::string> want{{"counter", "15"}, {"IGNITION", "1000.5"}};
   EXPECT_EQ(sim.ownKeys(probe, {"counter", "IGNITION", "STATUS", "RPOS", "NOPE"}), want);
   EXPECT_TRUE(sim.ownKeys(lump, {"STATUS", "COUNTER"}).empty());
   EXPECT_TRUE(sim.ownKeys(nullptr, {"COUNTER"}).empty());

@@ -1,12 +1,15 @@
 // Launches flown side by side in worker processes come back exactly as flown
 // alone in this process; a launch that cannot be set up comes back with its
-// error; the caller can stop the rest, and no worker or run folder is left.
+// error (and leaves no run folder behind either); the caller can stop the rest,
+// and no worker or run folder is left.
 #include <gtest/gtest.h>
 
 #include <map>
 #include <vector>
 
 #include "../../cli/flight_pool.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -20,9 +23,15 @@ std::vector<flight_run::Spec> launches() {
   return specs;
 }
 
+// The same but for the run folder an error names.
+std::string withoutFolder(const std::string& error) {
+  const size_t at = error.find("start.scn");
+  return at == std::string::npos ? error : error.substr(at);
+}
+
 void expectSame(const flight_run::Result& a, const flight_run::Result& b) {
   EXPECT_EQ(a.cutoff, b.cutoff);
-  EXPECT_EQ(a.error, b.error);
+  EXPECT_EQ(withoutFolder(a.error), withoutFolder(b.error));
   EXPECT_EQ(a.report, b.report);
   EXPECT_EQ(a.pegResets, b.pegResets);
   EXPECT_EQ(a.simTime, b.simTime);
