@@ -125,6 +125,13 @@ int Launcher::clbkConsumeBufferedKey(DWORD, bool down, char* kstate) {
     openAltSpeedWindow();
     return 1;
   }
+  // The insertion guidance is chosen before lift-off.
+  if (KEYDOWN(kstate, OAPI_KEY_G)) {
+    if (met >= 0 && autopilot != 0) return 0;
+    guidanceMode = guidanceMode == 1 ? 0 : 1;
+    showStatus(guidanceMode == 1 ? "Guidance: unified powered flight" : "Guidance: powered explicit");
+    return 1;
+  }
   if (KEYDOWN(kstate, OAPI_KEY_SPACE) && vd.abortOnSpace) return abortKey() ? 1 : 0;
   return 0;
 }
