@@ -18,7 +18,8 @@ namespace talvor {
 namespace {
 
 constexpr const char* kVariants = "MCHELSB";
-constexpr double kIncTolerance = 0.1;  // deg
+constexpr double kIncTolerance = 0.1;         // deg
+constexpr double kUnifiedIncTolerance = 0.01;  // deg, for the unified guidance
 constexpr int kMostMasses = 100;
 
 // "first:last:step" in tonnes.
@@ -40,8 +41,10 @@ bool parseMasses(const std::string& text, std::vector<double>* out, std::string*
 }
 
 // One table cell: "ok", the miss in km at apogee/perigee, the inclination miss
-// in degrees, or "-" when the engines were never cut off.
-std::string cell(const flight_run::Result& r, const flight_run::Spec& s, double toleranceKm) {
+// in degrees, "out" when the launcher refused the target as out of reach, or
+// "-" when the engines were never cut off.
+std::string cell(const flight_run::Result& r, const flight_run::Spec& s, double toleranceKm, double incTolerance) {
+  if (r.outOfReach) return "out";
   if (!r.cutoff) return "-";
   const double da = (r.apogee() - s.apogee) / 1000, dp = (r.perigee() - s.perigee) / 1000;
   // The launcher raises an inclination below the site's latitude to the lowest
@@ -52,8 +55,8 @@ std::string cell(const flight_run::Result& r, const flight_run::Spec& s, double 
   char text[32];
   if (std::fabs(da) > toleranceKm || std::fabs(dp) > toleranceKm)
     std::snprintf(text, sizeof text, "%+.0f/%+.0f", da, dp);
-  else if (!(std::fabs(di) <= kIncTolerance))
-    std::snprintf(text, sizeof text, "i%+.1f", di);
+  else if (!(std::fabs(di) <= incTolerance))
+    std::snprintf(text, sizeof text, incTolerance < 0.1 ? "i%+.2f" : "i%+.1f", di);
   else
     std::snprintf(text, sizeof text, "ok");
   return text;
@@ -82,10 +85,13 @@ int capability(const CapabilityOptions& o, const char* argv0) {
     return 2;
   }
 
+  const double incTolerance = o.guidance == 1 ? kUnifiedIncTolerance : kIncTolerance;
   std::printf("Payloads to a %g x %g km orbit inclined %g deg: ok within %g km and %g deg, else the miss\n"
               "in km (apogee/perigee) or deg (i), '-' where the engines were never cut off. +B / -B: with or\n"
-              "without the strap-on boosters. Step %g s.\n\n",
-              o.apogeeKm, o.perigeeKm, o.incDeg, o.toleranceKm, kIncTolerance, o.dt);
+              "without the strap-on boosters. Step %g s.\n",
+              o.apogeeKm, o.perigeeKm, o.incDeg, o.toleranceKm, incTolerance, o.dt);
+  if (o.guidance == 1) std::printf("Unified powered-flight guidance; 'out': refused before launch as out of reach.\n");
+  std::printf("\n");
   std::printf("payload [t] ");
   for (double t : masses) std::printf("%10g", t);
   std::printf("\n");
@@ -109,13 +115,14 @@ int capability(const CapabilityOptions& o, const char* argv0) {
         s.perigee = o.perigeeKm * 1000;
         s.incDeg = o.incDeg;
         s.dt = o.dt;
+        s.guidance = o.guidance;
         const flight_run::Result r = flight_run::fly(s, flight_run::runDir("capability"), configDir, modules);
         if (!r.error.empty()) {
           std::printf("\n");
           std::fprintf(stderr, "%s\n", r.error.c_str());
           return 2;
         }
-        std::printf("%10s", cell(r, s, o.toleranceKm).c_str());
+        std::printf("%10s", cell(r, s, o.toleranceKm, incTolerance).c_str());
         std::fflush(stdout);
       }
       std::printf("\n");

@@ -11,6 +11,7 @@ struct CapabilityOptions {
   std::string payloads = "0:50:5";  // t: first:last:step
   double toleranceKm = 10;
   double dt = 0.02;
+  int guidance = 0;  // scenario key GUIDANCE
 };
 
 // Exit code: 0 ok, 2 bad input or a flight that could not be set up.

@@ -34,6 +34,9 @@ int main(int argc, char** argv) {
   cap->add_option("--tolerance", co.toleranceKm, "allowed miss at apogee and perigee [km]")
       ->capture_default_str()
       ->check(CLI::PositiveNumber);
+  cap->add_option("--guidance", co.guidance, "insertion guidance: 0 powered explicit, 1 unified powered flight")
+      ->capture_default_str()
+      ->check(CLI::Range(0, 1));
   cap->add_option("--dt", co.dt, "step length in simulated seconds")->capture_default_str()->check(CLI::PositiveNumber);
   try {
     app.parse(argc, argv);

@@ -182,6 +182,7 @@ class Launcher : public VESSEL3 {
     upfg::Basis basis;
     double epoch = 0;            // s of simulation time the basis was fixed at
     double nextSolve = 0;        // s
+    double lastThrust = 0;       // s, the last frame the engines gave thrust
     double prevEnergy = 0;       // J/kg of the frame before
     bool havePrevEnergy = false;
   };

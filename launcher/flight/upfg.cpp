@@ -13,11 +13,14 @@ namespace talvor {
 
 namespace {
 constexpr double kCycle = 1;               // s between two solutions of the steering
-constexpr double kFreezeBefore = 6;        // s before cut-off the steering stops being re-solved
+constexpr double kFreezeBefore = 3;        // s before cut-off the steering stops being re-solved
 constexpr int kFirstIterations = 12;       // Newton steps when the guidance starts
-constexpr int kIterations = 2;             // ... in each later cycle
-constexpr double kSeparationCoast = 5;     // s from a dry tank to the next stage's thrust
-constexpr double kUpperLightCoast = 8;     // s from a dry second stage to the third stage's thrust
+constexpr int kIterations = 3;             // ... in each later cycle
+// From a dry tank to the next stage's thrust: the separation after 2 s, then
+// the ullage motors (second stage) or the drift clear of the spent stage (third).
+constexpr double kSecondStageCoast = 4;    // s
+constexpr double kThirdStageCoast = 7;     // s
+constexpr double kDry = 1;                 // kg of propellant that count as none
 constexpr double kBoosterDropMass = 10;    // kg the boosters keep when they go
 constexpr double kFairingAltitude = 125000;  // m
 constexpr double kLimitG = 9.81;           // m/s2 per g of the acceleration limit
@@ -71,6 +74,9 @@ upfg::Vehicle Launcher::vehicleModel() const {
     m.dropMass = vd.fairingMass + fairingExtraMass;
     m.dropRadius = earthRadius + kFairingAltitude;
   }
+  // Coasts already under way count from the last frame with thrust.
+  const double coasting = unified.started ? oapiGetSimTime() - unified.lastThrust : 0;
+  auto coastLeft = [coasting](double total) { return std::fmax(0.0, total - coasting); };
   const double p2 = phStage2 ? GetPropellantMass(phStage2) : 0;
   const double p3 = vd.hasThirdStage && phStage3 ? GetPropellantMass(phStage3) : 0;
   const StageConfig& s2 = vd.stage2;
@@ -94,7 +100,8 @@ upfg::Vehicle Launcher::vehicleModel() const {
     } else {
       addBurn(m, F0, ve0, p0, level, 0, 0);
     }
-    addBurn(m, stageThrust(s2), s2.engineIsp, p2, 1, massOf(s2.emptyMass) + p2 + p3, kSeparationCoast);
+    const double coast = p0 > kDry ? kSecondStageCoast : coastLeft(kSecondStageCoast);
+    addBurn(m, stageThrust(s2), s2.engineIsp, p2, 1, massOf(s2.emptyMass) + p2 + p3, coast);
   } else if (stage == 1) {
     double F2, ve2;
     engines(*this, thMain2, 5, &F2, &ve2);
@@ -103,16 +110,18 @@ upfg::Vehicle Launcher::vehicleModel() const {
       ve2 = s2.engineIsp;
     }
     const double level = engineLevel(*this, thMain2, 5);
-    const bool lit = level > 0;
-    addBurn(m, F2, ve2, p2, lit ? level : 1, 0, lit ? 0 : kSeparationCoast);
+    // Dark with propellant: the ullage motors still run.
+    const bool waiting = level <= 0 && p2 > kDry;
+    addBurn(m, F2, ve2, p2, waiting ? 1 : level, 0, waiting ? coastLeft(kSecondStageCoast) : 0);
   }
   if (vd.hasThirdStage && stage <= 1) {
-    addBurn(m, stageThrust(s3), s3.engineIsp, p3, 1, massOf(s3.emptyMass) + p3, kUpperLightCoast);
+    const double coast = stage == 1 && p2 <= kDry ? coastLeft(kThirdStageCoast) : kThirdStageCoast;
+    addBurn(m, stageThrust(s3), s3.engineIsp, p3, 1, massOf(s3.emptyMass) + p3, coast);
   } else if (vd.hasThirdStage && stage == 2) {
     const double level = thMain3 ? GetThrusterLevel(thMain3) : 0;
     const double F3 = thMain3 ? GetThrusterMax0(thMain3) : stageThrust(s3);
     const double ve3 = thMain3 ? GetThrusterIsp0(thMain3) : s3.engineIsp;
-    addBurn(m, F3, ve3, p3, level > 0 ? level : 1, 0, level > 0 ? 0 : kUpperLightCoast);
+    addBurn(m, F3, ve3, p3, level > 0 ? level : 1, 0, level > 0 ? 0 : coastLeft(kThirdStageCoast));
   }
   return m;
 }
@@ -135,6 +144,9 @@ void Launcher::unifiedGuidance() {
   UnifiedState& g = unified;
   if (!g.started) DeactivateNavmode(NAVMODE_KILLROT);
   const double now = oapiGetSimTime();
+  // The main engines, not the attitude thrusters: an empty tank drops their level to 0.
+  const bool thrusting = GetThrusterGroupLevel(THGROUP_MAIN) > 0;
+  if (thrusting || !g.started) g.lastThrust = now;
   VECTOR3 rr, vv;
   GetRelativePos(GetGravityRef(), rr);
   GetRelativeVel(GetGravityRef(), vv);
@@ -157,7 +169,8 @@ void Launcher::unifiedGuidance() {
       g.basis = B;
       g.epoch = now;
       g.started = true;
-      if (p.reached && p.t < kFreezeBefore) g.frozen = true;
+      // Only the burn under way is flown out on the last solution.
+      if (p.reached && p.t < kFreezeBefore && thrusting) g.frozen = true;
     }
     g.nextSolve = now + kCycle;
   }

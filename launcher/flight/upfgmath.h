@@ -239,7 +239,7 @@ inline void residuals(const Prediction& p, const Target& T, double e[3]) {
 inline Prediction solve(V r, V v, const Vehicle& veh, const Basis& B, Steering& s, const Target& T,
                         int iterations) {
   const double delta[3] = {1e-3, 1e-5, 1e-3};
-  const double maxStep[3] = {0.3, 0.003, 0.05};
+  const double maxStep[3] = {0.3, 0.02, 0.05};
   Prediction p = predict(r, v, veh, B, s, T);
   for (int it = 0; it < iterations; ++it) {
     double e0[3];
@@ -269,10 +269,23 @@ inline Prediction solve(V r, V v, const Vehicle& veh, const Basis& B, Steering& 
       if (!std::isfinite(d[j])) return p;
       d[j] = std::fmax(-maxStep[j], std::fmin(maxStep[j], d[j]));
     }
-    s.a += d[0];
-    s.b += d[1];
-    s.c += d[2];
-    p = predict(r, v, veh, B, s, T);
+    // Halve the step while it makes the miss worse.
+    const double before = e0[0] * e0[0] + e0[1] * e0[1] + e0[2] * e0[2];
+    for (int k = 0; k < 4; ++k) {
+      Steering q = s;
+      q.a += d[0];
+      q.b += d[1];
+      q.c += d[2];
+      const Prediction pq = predict(r, v, veh, B, q, T);
+      double e1[3];
+      residuals(pq, T, e1);
+      if (e1[0] * e1[0] + e1[1] * e1[1] + e1[2] * e1[2] < before || k == 3) {
+        s = q;
+        p = pq;
+        break;
+      }
+      for (double& x : d) x /= 2;
+    }
   }
   return p;
 }
