@@ -26,8 +26,18 @@ constexpr double kFairingAltitude = 125000;  // m
 constexpr double kLimitG = 9.81;           // m/s2 per g of the acceleration limit
 constexpr double kPlanetRate = 7.292114942213369e-05;  // rad/s
 
-// Gravity, drag and steering losses of the ascent, m/s.
-double ascentLosses(const upfg::Vehicle&) { return 0; }
+// Gravity, drag and steering losses of the ascent from the pad, m/s, as
+// measured over the variants' envelopes: a base, a share that grows as the
+// lift-off thrust-to-weight ratio tw nears 1 (the slow first minutes), and the
+// vertical climb to the hand-over of a booster vehicle flown without them.
+constexpr double kLossBase = 700;
+constexpr double kLossSlowLiftoff = 300;   // m/s times 1 / (tw - 1)
+constexpr double kLossSlowLiftoffMax = 1400;
+constexpr double kLossVerticalClimb = 1100;
+double ascentLosses(double tw, bool verticalClimb) {
+  return kLossBase + std::fmin(kLossSlowLiftoff / (tw - 1), kLossSlowLiftoffMax) +
+         (verticalClimb ? kLossVerticalClimb : 0);
+}
 
 upfg::V vec(const VECTOR3& a) { return {a.x, a.y, a.z}; }
 
@@ -194,9 +204,15 @@ void Launcher::lastFrameThrottle(double simdt) {
 }
 
 // What the propellant can give by the rocket equation, against the target's
-// speed less the planet's help, its height and the ascent's losses.
+// speed less the planet's help, its height and the ascent's losses. Judged
+// before lift-off only: in flight the guidance works from what is left.
 bool Launcher::targetOutOfReach() {
+  if (stage != 0 || met >= 0) return false;
   const upfg::Vehicle m = vehicleModel();
+  double F0, ve0, Fb = 0, veb;
+  engines(*this, thStage1, 5, &F0, &ve0);
+  if (boostersOn) engines(*this, thBoosters, 2, &Fb, &veb);
+  const double tw = (F0 + Fb) / (m.mass * g0);
   double mass = m.mass, dv = 0;
   for (int i = 0; i < m.nBurns; ++i) {
     const upfg::Burn& b = m.burn[i];
@@ -212,8 +228,8 @@ bool Launcher::targetOutOfReach() {
   const double vT = targetOrbitSpeed();
   const double sinAz = std::fmin(1.0, std::cos(inc) / std::cos(lat));
   const double ideal = std::sqrt(vT * vT + 2 * mu * (1 / rad - 1 / rT)) - rad * kPlanetRate * std::cos(lat) * sinAz;
-  const double need = ideal + ascentLosses(m);
-  if (dv >= need) return false;
+  const double need = ideal + ascentLosses(tw, vd.hasBoosters && !boostersOn);
+  if (tw > 1 && dv >= need) return false;
   char text[128];
   std::snprintf(text, sizeof text, "Target Orbit out of Reach: %.0f m/s short", need - dv);
   showStatus(text);
