@@ -35,6 +35,7 @@ void Launcher::writeLaunchReport() {
   r.tgtIncDeg = tgtInc * 180 / M_PI;
   r.curIncDeg = el.i * 180 / M_PI;
   r.payloadMass = plMass;
+  if (guidanceMode == 1) r.guidance = "unified powered flight";
   if (!launchfiles::appendReport(vd.folder, r)) oapiWriteLog("launch report could not be written");
 }
 

@@ -118,13 +118,15 @@ struct Flight {
   const Basis& B;
   const Steering& st;
   double mu;
-  // Thrust of a burn at mass m: its level, or less where the acceleration
-  // along the path would pass the limit (gravity's share along the path counts).
-  double thrust(const Burn& b, double level, const S& s) const {
+  // Thrust of a burn at mass m pointing along u: its level, or less where the
+  // acceleration along the path (thrust's share and gravity's) would pass the limit.
+  double thrust(const Burn& b, double level, const S& s, V u) const {
     const double F = level * b.thrust;
     const double rr = norm(s.r), vv = norm(s.v);
-    const double gAlong = vv > 0 ? mu / (rr * rr) * dot(s.r, s.v) / (rr * vv) : 0;
-    const double cap = s.m * (veh.accelLimit + gAlong);
+    if (vv <= 0) return F;
+    const double gAlong = mu / (rr * rr) * dot(s.r, s.v) / (rr * vv);
+    const double along = std::fmax(dot(u, s.v) / vv, 0.1);
+    const double cap = s.m * (veh.accelLimit + gAlong) / along;
     return F < cap ? F : (cap > 0 ? cap : 0);
   }
   S deriv(const S& s, double t, const Burn* b, double level) const {
@@ -132,8 +134,9 @@ struct Flight {
     V a = (-mu / (rr * rr * rr)) * s.r;
     double mdot = 0;
     if (b) {
-      const double F = thrust(*b, level, s);
-      a = a + (F / s.m) * thrustDirection(B, st, t);
+      const V u = thrustDirection(B, st, t);
+      const double F = thrust(*b, level, s, u);
+      a = a + (F / s.m) * u;
       mdot = -F / b->ve;
     }
     return {s.v, a, mdot};
@@ -189,7 +192,7 @@ inline Prediction predict(V r, V v, const Vehicle& veh, const Basis& B, const St
     double left = b.propellant;
     double level = b.level;
     while (left > 1e-6) {
-      const double F = f.thrust(b, level, s);
+      const double F = f.thrust(b, level, s, thrustDirection(B, st, t));
       if (F <= 0) break;
       const double mdot = F / b.ve;
       // The step never runs past the end of the propellant.
