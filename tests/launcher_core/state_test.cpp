@@ -24,6 +24,9 @@ TEST_F(ScenarioState, KeysAreValidatedAsTheyLoad) {
       {"TGT_PERIGEE 10000001", "TGT_PERIGEE", "250000.000000"},
       {"FAIRINGON 5", "FAIRINGON", "1"},          {"STAGE 4", "STAGE", "0"},
       {"PLNUM 4", "PLNUM", "0"},                  {"PLNUM 2", "PLNUM", "2"},
+      // The guidance key is written only when the unified guidance is chosen.
+      {"guidance 1", "GUIDANCE", "1"},            {"GUIDANCE 2", "GUIDANCE", "<none>"},
+      {"GUIDANCE 0", "GUIDANCE", "<none>"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
