@@ -237,13 +237,47 @@ inline void residuals(const Prediction& p, const Target& T, double e[3]) {
   e[2] = (p.cosInc - T.cosInc) / 0.001;
 }
 
+// How far a prediction is from the target; a burn that never reaches the
+// target energy is worse than any that does.
+inline double missOf(const Prediction& p, const Target& T) {
+  double e[3];
+  residuals(p, T, e);
+  const double m = e[0] * e[0] + e[1] * e[1] + e[2] * e[2];
+  return p.reached ? m : 1e12 + (T.energy - p.energy);
+}
+
+// Far from any solution Newton's method wanders off: the climb law is then
+// started again from the best of a coarse table.
+inline void coarseStart(V r, V v, const Vehicle& veh, const Basis& B, Steering& s, const Target& T) {
+  const double as[] = {-1, -0.5, -0.2, 0, 0.2, 0.5, 1, 1.5, 2, 3};
+  const double bs[] = {-0.03, -0.02, -0.01, -0.005, 0, 0.005, 0.01};
+  double best = missOf(predict(r, v, veh, B, s, T), T);
+  const Steering from = s;
+  for (double a : as)
+    for (double b : bs) {
+      Steering q = from;
+      q.a = a;
+      q.b = b;
+      const double m = missOf(predict(r, v, veh, B, q, T), T);
+      if (m < best) {
+        best = m;
+        s = q;
+      }
+    }
+}
+
 // Newton corrections of s (at most `iterations`), each from a prediction and
 // its finite-difference derivatives. Returns the prediction of the final s.
 inline Prediction solve(V r, V v, const Vehicle& veh, const Basis& B, Steering& s, const Target& T,
                         int iterations) {
   const double delta[3] = {1e-3, 1e-5, 1e-3};
   const double maxStep[3] = {0.3, 0.02, 0.05};
+  const double kLost = 400;  // miss (scaled) beyond which the coarse table is tried: 20 km or 200 m/s
   Prediction p = predict(r, v, veh, B, s, T);
+  if (missOf(p, T) > kLost) {
+    coarseStart(r, v, veh, B, s, T);
+    p = predict(r, v, veh, B, s, T);
+  }
   for (int it = 0; it < iterations; ++it) {
     double e0[3];
     residuals(p, T, e0);
