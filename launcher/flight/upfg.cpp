@@ -28,15 +28,22 @@ constexpr double kPlanetRate = 7.292114942213369e-05;  // rad/s
 
 // Gravity, drag and steering losses of the ascent from the pad, m/s, as
 // measured over the variants' envelopes: a base, a share that grows as the
-// lift-off thrust-to-weight ratio tw nears 1 (the slow first minutes), and the
-// vertical climb to the hand-over of a booster vehicle flown without them.
-constexpr double kLossBase = 700;
+// lift-off thrust-to-weight ratio tw nears 1 (the slow first minutes), the
+// vertical climb to the hand-over of a booster vehicle flown without them, the
+// longer powered climb to a high insertion and half the speed an elliptic
+// target asks above the circular one at the insertion.
+constexpr double kLossBase = 740;
 constexpr double kLossSlowLiftoff = 300;   // m/s times 1 / (tw - 1)
-constexpr double kLossSlowLiftoffMax = 1400;
+constexpr double kLossSlowLiftoffMax = 1350;
 constexpr double kLossVerticalClimb = 1100;
-double ascentLosses(double tw, bool verticalClimb) {
+constexpr double kLossHighInsertion = 2e-3;  // m/s per m of insertion altitude above 250 km
+constexpr double kLowInsertion = 250000;     // m
+constexpr double kLossEllipticShare = 0.5;
+double ascentLosses(double tw, bool verticalClimb, double insertionAltitude, double ellipticExcess) {
   return kLossBase + std::fmin(kLossSlowLiftoff / (tw - 1), kLossSlowLiftoffMax) +
-         (verticalClimb ? kLossVerticalClimb : 0);
+         (verticalClimb ? kLossVerticalClimb : 0) +
+         kLossHighInsertion * std::fmax(0.0, insertionAltitude - kLowInsertion) +
+         kLossEllipticShare * std::fmax(0.0, ellipticExcess);
 }
 
 upfg::V vec(const VECTOR3& a) { return {a.x, a.y, a.z}; }
@@ -228,7 +235,8 @@ bool Launcher::targetOutOfReach() {
   const double vT = targetOrbitSpeed();
   const double sinAz = std::fmin(1.0, std::cos(inc) / std::cos(lat));
   const double ideal = std::sqrt(vT * vT + 2 * mu * (1 / rad - 1 / rT)) - rad * kPlanetRate * std::cos(lat) * sinAz;
-  const double need = ideal + ascentLosses(tw, vd.hasBoosters && !boostersOn);
+  const double excess = vT - std::sqrt(mu / rT);
+  const double need = ideal + ascentLosses(tw, vd.hasBoosters && !boostersOn, rT - earthRadius, excess);
   if (tw > 1 && dv >= need) return false;
   char text[128];
   std::snprintf(text, sizeof text, "Target Orbit out of Reach: %.0f m/s short", need - dv);
