@@ -20,7 +20,8 @@ namespace talvor {
 namespace {
 
 constexpr const char* kVariants = "MCHELSB";
-constexpr double kIncTolerance = 0.1;  // deg
+constexpr double kIncTolerance = 0.1;         // deg
+constexpr double kUnifiedIncTolerance = 0.01;  // deg, for the unified guidance
 constexpr int kMostMasses = 100;
 
 // "first:last:step" in tonnes.
@@ -42,8 +43,10 @@ bool parseMasses(const std::string& text, std::vector<double>* out, std::string*
 }
 
 // One table cell: "ok", the miss in km at apogee/perigee, the inclination miss
-// in degrees, or "-" when the engines were never cut off.
-std::string cell(const flight_run::Result& r, const flight_run::Spec& s, double toleranceKm) {
+// in degrees, "out" when the launcher refused the target as out of reach, or
+// "-" when the engines were never cut off.
+std::string cell(const flight_run::Result& r, const flight_run::Spec& s, double toleranceKm, double incTolerance) {
+  if (r.outOfReach) return "out";
   if (!r.cutoff) return "-";
   const double da = (r.apogee() - s.apogee) / 1000, dp = (r.perigee() - s.perigee) / 1000;
   // The launcher raises an inclination below the site's latitude to the lowest
@@ -54,8 +57,8 @@ std::string cell(const flight_run::Result& r, const flight_run::Spec& s, double 
   char text[32];
   if (std::fabs(da) > toleranceKm || std::fabs(dp) > toleranceKm)
     std::snprintf(text, sizeof text, "%+.0f/%+.0f", da, dp);
-  else if (!(std::fabs(di) <= kIncTolerance))
-    std::snprintf(text, sizeof text, "i%+.1f", di);
+  else if (!(std::fabs(di) <= incTolerance))
+    std::snprintf(text, sizeof text, incTolerance < 0.1 ? "i%+.2f" : "i%+.1f", di);
   else
     std::snprintf(text, sizeof text, "ok");
   return text;
@@ -95,10 +98,13 @@ int capability(const CapabilityOptions& o, const char* argv0) {
     return 2;
   }
 
+  const double incTolerance = o.guidance == 1 ? kUnifiedIncTolerance : kIncTolerance;
   std::printf("Payloads to a %g x %g km orbit inclined %g deg: ok within %g km and %g deg, else the miss\n"
               "in km (apogee/perigee) or deg (i), '-' where the engines were never cut off. +B / -B: with or\n"
-              "without the strap-on boosters. Step %g s.\n\n",
-              o.apogeeKm, o.perigeeKm, o.incDeg, o.toleranceKm, kIncTolerance, o.dt);
+              "without the strap-on boosters. Step %g s.\n",
+              o.apogeeKm, o.perigeeKm, o.incDeg, o.toleranceKm, incTolerance, o.dt);
+  if (o.guidance == 1) std::printf("Unified powered-flight guidance; 'out': refused before launch as out of reach.\n");
+  std::printf("\n");
   std::printf("payload [t] ");
   for (double t : masses) std::printf("%10g", t);
   std::printf("\n");
@@ -123,6 +129,7 @@ int capability(const CapabilityOptions& o, const char* argv0) {
         s.perigee = o.perigeeKm * 1000;
         s.incDeg = o.incDeg;
         s.dt = o.dt;
+        s.guidance = o.guidance;
         specs.push_back(s);
       }
     }
@@ -142,7 +149,7 @@ int capability(const CapabilityOptions& o, const char* argv0) {
       failure = rows[i / masses.size()] + ", " + formatMass(masses[i % masses.size()]) + " t: " + r.error;
       return false;
     }
-    cells[i] = cell(r, specs[i], o.toleranceKm);
+    cells[i] = cell(r, specs[i], o.toleranceKm, incTolerance);
     in[i] = true;
     ++flown;
     for (; printed < specs.size() && in[printed]; ++printed) {

@@ -12,6 +12,7 @@ struct CapabilityOptions {
   double toleranceKm = 10;
   double dt = 0.02;
   int jobs = 0;  // launches flown at once; 0: one per core
+  int guidance = 0;  // scenario key GUIDANCE
 };
 
 // Exit code: 0 ok, 2 bad input or a flight that could not be set up.

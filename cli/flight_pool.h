@@ -26,7 +26,8 @@ namespace flight_run {
 inline std::string encodeResult(const Result& r) {
   std::ostringstream o;
   o.precision(17);
-  o << "cutoff " << r.cutoff << "\npegresets " << r.pegResets << "\nsimtime " << r.simTime << "\n";
+  o << "cutoff " << r.cutoff << "\noutofreach " << r.outOfReach << "\npegresets " << r.pegResets << "\nsimtime "
+    << r.simTime << "\n";
   if (!r.error.empty()) {
     std::string e = r.error;
     for (char& c : e)
@@ -46,6 +47,7 @@ inline Result decodeResult(const std::string& text) {
     if (sp == std::string::npos) continue;
     const std::string key = line.substr(0, sp), rest = line.substr(sp + 1);
     if (key == "cutoff") r.cutoff = rest == "1";
+    else if (key == "outofreach") r.outOfReach = rest == "1";
     else if (key == "pegresets") r.pegResets = std::atoi(rest.c_str());
     else if (key == "simtime") r.simTime = std::strtod(rest.c_str(), nullptr);
     else if (key == "error") r.error = rest;

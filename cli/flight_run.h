@@ -29,10 +29,12 @@ struct Spec {
   double dt = 0.02;            // s
   double met = -10;            // s at the start; the engines start at -5
   double maxTime = 1500;       // s of simulation before giving up
+  int guidance = 0;            // scenario key GUIDANCE; 0 is not written
 };
 
 struct Result {
   bool cutoff = false;        // the launch report was written
+  bool outOfReach = false;    // the launcher refused the target before launch
   std::string error;          // the world could not be set up
   std::map<std::string, double> report;  // label -> value of the report's number items
   int pegResets = 0;          // "Reset PEG" log lines
@@ -79,7 +81,9 @@ inline std::string scenarioText(const Spec& s, bool withPayload) {
   o << "  GLIMIT 4\n  GTVACC 6\n  TGT_APOGEE " << s.apogee << "\n  TGT_PERIGEE " << s.perigee
     << "\n  TGT_INC " << s.incDeg << "\n  MET " << s.met << "\n  LAUNCH_SITE 1\n";
   if (withPayload) o << "  PAYLOAD_FILE flight_payload.cfg\n";
-  o << "  AP 1\nEND\nEND_SHIPS\n";
+  o << "  AP 1\n";
+  if (s.guidance != 0) o << "  GUIDANCE " << s.guidance << "\n";
+  o << "END\nEND_SHIPS\n";
   return o.str();
 }
 
@@ -104,6 +108,7 @@ inline Result fly(const Spec& s, const fs::path& dir, const std::string& configD
     host::Simulation sim(opt);
     sim.setEventListener([&r](const host::Event& e) {
       if (e.kind == host::Event::Log && e.text == "Reset PEG") ++r.pegResets;
+      if (e.kind == host::Event::Log && e.text.rfind("Target Orbit out of Reach", 0) == 0) r.outOfReach = true;
     });
     host::InputError err;
     if (!sim.loadScenario((dir / "start.scn").string(), &err)) {
@@ -111,7 +116,7 @@ inline Result fly(const Spec& s, const fs::path& dir, const std::string& configD
     } else {
       const fs::path report = dir / (std::string("Talvor_") + s.variant) / "launchreport.txt";
       const int checkEvery = std::max(1, static_cast<int>(1.0 / s.dt));
-      for (int n = 0; sim.simTime() < s.maxTime; ++n) {
+      for (int n = 0; sim.simTime() < s.maxTime && !r.outOfReach; ++n) {
         sim.step();
         if (n % checkEvery == 0 && fs::exists(report)) break;
       }

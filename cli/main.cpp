@@ -73,6 +73,9 @@ int main(int argc, char** argv) {
       ->capture_default_str()
       ->check(within(kMinStep, kMaxStep, " s"));
   cap->add_option("--jobs", co.jobs, "launches flown at once (default: one per core)")->check(CLI::PositiveNumber);
+  cap->add_option("--guidance", co.guidance, "insertion guidance: 0 powered explicit, 1 unified powered flight")
+      ->capture_default_str()
+      ->check(CLI::Range(0, 1));
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -8,6 +8,7 @@
 #include "hoststrings.h"
 #include "../variants/VariantDesc.h"
 #include "../flight/pegmath.h"
+#include "../flight/upfgmath.h"
 
 namespace talvor {
 
@@ -175,6 +176,29 @@ class Launcher : public VESSEL3 {
   bool cutoffCheck();                  // true once the target energy is reached
   void steerVesselToPitch(VESSEL& v, double theta, double bankLimit);  // deg/s
   void createRollJets();
+
+  // ---- unified powered-flight guidance (flight/upfg.cpp), chosen by GUIDANCE 1
+  struct UnifiedState {
+    bool started = false;        // the steering has been solved once since arming
+    bool frozen = false;         // close to cut-off: the last solution is flown out
+    bool cutoffDue = false;      // this frame's reduced level ends the burn
+    upfg::Steering steering;
+    upfg::Basis basis;
+    double epoch = 0;            // s of simulation time the basis was fixed at
+    double nextSolve = 0;        // s
+    double lastThrust = 0;       // s, the last frame the engines gave thrust
+    double prevEnergy = 0;       // J/kg of the frame before
+    bool havePrevEnergy = false;
+  };
+  int guidanceMode = 0;          // 0 powered explicit guidance, 1 unified powered-flight guidance
+  UnifiedState unified;
+  upfg::Vehicle vehicleModel() const;  // every burn still to come, from the actual state
+  upfg::Target unifiedTarget() const;
+  void unifiedGuidance();              // one frame of steering above the hand-over
+  void lastFrameThrottle(double simdt);
+  bool targetOutOfReach();             // on the pad: the propellant cannot give the target orbit
+  void steerAlong(const VECTOR3& dir);  // attitude: thrust along dir (global frame)
+  double steeringBank(VESSEL& v) const;  // bank error of the steering loops' roll modes
   peg::State pegState;
   double orbitEnergy = 0, tgtEnergy = 0;  // J/kg
   bool coastKillrot = false;           // first stage coasting to separation at KILLROT

@@ -37,6 +37,7 @@ void Launcher::writeLaunchReport(const VESSEL& v) {
   r.tgtIncDeg = tgtInc * 180 / M_PI;
   r.curIncDeg = el.i * 180 / M_PI;
   r.payloadMass = plMass;
+  if (guidanceMode == 1) r.guidance = "unified powered flight";
   if (!launchfiles::appendReport(vd.folder, r)) writeLog("launch report could not be written");
 }
 

@@ -19,6 +19,7 @@ struct Report {
   double tgtApogee = 0, curApogee = 0, tgtPerigee = 0, curPerigee = 0;  // m above the mean radius
   double tgtIncDeg = 0, curIncDeg = 0;         // deg
   double payloadMass = 0;                      // kg
+  const char* guidance = nullptr;              // the insertion guidance that flew, when not the default
 };
 
 inline std::string path(const char* folder, const char* name) { return std::string(folder) + "\\" + name; }
@@ -80,6 +81,10 @@ inline bool appendReport(const char* folder, const Report& r) {
   number(f, "Target Orbit Inclination [deg]", r.tgtIncDeg);
   number(f, "Current Orbit Inclination [deg]", r.curIncDeg);
   number(f, "Payload Weight [kg]", r.payloadMass);
+  if (r.guidance) {
+    std::string label = "Guidance", value = r.guidance;
+    oapiWriteItem_string(f, label.data(), value.data());
+  }
   line(f, " ");
   line(f, "___________________________________________________________________________________________");
   line(f, thanks);

@@ -103,6 +103,8 @@ bool Launcher::parseKey(const char* line) {
   } else if (keyIs(line, "PAYLOAD_FILE", v)) {
     payloadFile[0] = '\0';
     std::sscanf(v, "%255s", payloadFile);
+  } else if (keyIs(line, "GUIDANCE", v)) {
+    if (std::sscanf(v, "%d", &i) == 1) guidanceMode = i;
   } else if (keyIs(line, "NOSOUND", v)) {
     noSound = true;
   } else if (keyIs(line, "LOWRES", v)) {
@@ -188,6 +190,8 @@ void Launcher::writeKeys(FILEHANDLE scn) {
   writeReal(scn, "TGT_PERIGEE", tgtPerigee);
   writeReal(scn, "TGT_INC", tgtInc * DEG);
   writeInt(scn, "AP", autopilot);
+  // Written only when chosen: a scenario of the default guidance stays as it was.
+  if (guidanceMode != 0) writeInt(scn, "GUIDANCE", guidanceMode);
   writeReal(scn, "MET", met);
   if (vd.hasQmsStage) writeInt(scn, "QMS_TYPE", qmsType);
   if (vd.hasCrewCapsule && hasOrlena) {
@@ -215,6 +219,7 @@ void Launcher::validateState() {
   if (!(tgtPerigee > 0 && tgtPerigee <= 10000000)) tgtPerigee = 250000;
   if (!inside(tgtInc, -1000, 1000)) tgtInc = 0;
   if (autopilot != 0 && autopilot != 1 && autopilot != 100) autopilot = 0;
+  if (guidanceMode != 0 && guidanceMode != 1) guidanceMode = 0;
   if (launchSite < 1 || launchSite > 3) launchSite = 0;
   if (vd.hasQmsStage && qmsType != 0 && qmsType != 1) qmsType = 0;
   if (vd.hasEscapeTower && lesOn != 0 && lesOn != 1) lesOn = 0;

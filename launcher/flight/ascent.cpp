@@ -89,6 +89,12 @@ void Launcher::ascentGuidance(double simdt) {
     return;
   }
 
+  // The unified guidance flies every stage from here; a crewed QMS flight,
+  // whose spacecraft is a vessel of its own, keeps the explicit guidance.
+  if (guidanceMode == 1 && !(vd.hasQmsStage && hasOrlena)) {
+    unifiedGuidance();
+    return;
+  }
   if (stage != 0) {
     insertionGuidance();
     return;

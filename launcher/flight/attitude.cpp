@@ -71,7 +71,10 @@ void Launcher::steerVesselToPitch(VESSEL& v, double theta, double bankLimit) {
   double lng, lat, rad;
   v.GetEquPos(lng, lat, rad);
   tgtInc = peg::reachableInclination(tgtInc, lat);
-  const double vRot = oapiGetSize(v.GetSurfaceRef()) * kPlanetRate * std::cos(lat);
+  // The unified guidance takes the planet's rotation speed where the vehicle is,
+  // not at the surface below it.
+  const double radius = guidanceMode == 1 ? rad : oapiGetSize(v.GetSurfaceRef());
+  const double vRot = radius * kPlanetRate * std::cos(lat);
   VECTOR3 u;
   v.GetHorizonAirspeedVector(u);
   const double betaI = std::asin(std::cos(tgtInc) / std::cos(lat));
@@ -86,10 +89,22 @@ void Launcher::steerVesselToPitch(VESSEL& v, double theta, double bankLimit) {
   v.HorizonInvRot(_V(std::sin(az) * std::cos(theta), std::sin(theta), std::cos(az) * std::cos(theta)), d);
   normalise(d);
 
+  attitudeLoop(v, d, steeringBank(v), {kSteerPitchLimit, bankLimit, kYawLimit});
+}
+
+double Launcher::steeringBank(VESSEL& v) const {
   double beta = v.GetBank();
   if (thermalControl && met > kSlowRollStart && !hasOrlena) beta = kSlowRollBank;
   if (vd.hasVelastraPayload && hasVelastra && stage == 0) beta = headsDownError(v.GetBank());
-  attitudeLoop(v, d, beta, {kSteerPitchLimit, bankLimit, kYawLimit});
+  return beta;
+}
+
+void Launcher::steerAlong(const VECTOR3& dir) {
+  VECTOR3 pos, d;
+  GetGlobalPos(pos);
+  Global2Local(pos + dir, d);
+  normalise(d);
+  attitudeLoop(*this, d, steeringBank(*this), {kSteerPitchLimit, vd.ascentBankRate * kDeg, kYawLimit});
 }
 
 void Launcher::createRollJets() {

@@ -59,6 +59,12 @@ void signal(OBJHANDLE h, int code) {
 
 void Launcher::armAutopilot() {
   initGuidance();
+  unified = UnifiedState{};
+  // A target the propellant cannot reach is refused before the countdown runs.
+  if (guidanceMode == 1 && targetOutOfReach()) {
+    autopilot = 0;
+    return;
+  }
   if (scnLaunchMjd == 0)
     launchMjd = oapiGetSimMJD() - (metInit - holdTime) * kDayPerSecond;
   else

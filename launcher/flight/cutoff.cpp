@@ -22,12 +22,12 @@ void Launcher::guidanceStep(double simdt) {
     orbitEnergy = -mu / (2 * el.a);
   }
   ascentGuidance(simdt);
-  if (v) cutoffCheck();
+  if (v && !cutoffCheck() && guidanceMode == 1 && unified.started) lastFrameThrottle(simdt);
 }
 
 bool Launcher::cutoffCheck() {
   VESSEL* v = cutoffVessel(*this);
-  if (!v || orbitEnergy < tgtEnergy) return false;
+  if (!v || (orbitEnergy < tgtEnergy && !unified.cutoffDue)) return false;
   const THGROUP_TYPE groups[5] = {THGROUP_MAIN, THGROUP_ATT_PITCHUP, THGROUP_ATT_PITCHDOWN, THGROUP_ATT_YAWLEFT,
                                   THGROUP_ATT_YAWRIGHT};
   for (THGROUP_TYPE g : groups) v->SetThrusterGroupLevel(g, 0);

@@ -15,6 +15,7 @@ const char* const kInstructions =
     "[D] = Toggle Screen Instructions on/off";
 
 constexpr double kRad = 0.017453292519943295;
+constexpr double kEngineStart = -5;  // s MET
 
 // The boxes always accept: text that is not a number stores 0, as typed.
 bool apogeeEntered(void*, char* str, void* usr) {
@@ -123,6 +124,15 @@ int Launcher::clbkConsumeBufferedKey(DWORD, bool down, char* kstate) {
   }
   if (KEYDOWN(kstate, OAPI_KEY_W)) {
     openAltSpeedWindow();
+    return 1;
+  }
+  // The insertion guidance is chosen before the engines start; a countdown
+  // for a target the unified guidance cannot reach stops as arming would.
+  if (KEYDOWN(kstate, OAPI_KEY_G)) {
+    if (autopilot == 100 || (autopilot == 1 && met >= kEngineStart)) return 0;
+    guidanceMode = guidanceMode == 1 ? 0 : 1;
+    showStatus(guidanceMode == 1 ? "Guidance: unified powered flight" : "Guidance: powered explicit");
+    if (guidanceMode == 1 && autopilot == 1 && targetOutOfReach()) autopilot = 0;
     return 1;
   }
   if (KEYDOWN(kstate, OAPI_KEY_SPACE) && vd.abortOnSpace) return abortKey() ? 1 : 0;

@@ -36,6 +36,9 @@ TEST_F(ScenarioState, KeysAreValidatedAsTheyLoad) {
       // A launch date that is not one leaves the clock alone.
       {"MET -50\n  LAUNCH_MJD nan", "MET", "-50.000000"},
       {"MET -50\n  LAUNCH_MJD 1e308", "MET", "-50.000000"},
+      // The guidance key is written only when the unified guidance is chosen.
+      {"guidance 1", "GUIDANCE", "1"},            {"GUIDANCE 2", "GUIDANCE", "<none>"},
+      {"GUIDANCE 0", "GUIDANCE", "<none>"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);

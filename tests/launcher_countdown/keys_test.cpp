@@ -56,6 +56,22 @@ TEST_F(Countdown, DTogglesTheInstructionsUntilArming) {
   EXPECT_EQ(sim->events().size(), before);
 }
 
+TEST_F(Countdown, GSwitchesTheGuidanceUntilLiftOff) {
+  talvor::Launcher* lc = load(scenario("C", "  MET -20\n  AP 1\n"));
+  ASSERT_NE(lc, nullptr);
+  EXPECT_EQ(lc->guidanceMode, 0);
+  sim->pressKeys({OAPI_KEY_G});
+  EXPECT_EQ(lc->guidanceMode, 1);
+  sim->step();  // the debug line is shown at the end of the frame
+  EXPECT_EQ(countEvents(host::Event::Debug, "Guidance: unified powered flight"), 1);
+  sim->pressKeys({OAPI_KEY_G});
+  EXPECT_EQ(lc->guidanceMode, 0);
+  sim->pressKeys({OAPI_KEY_G});
+  flyTo(lc, -4);  // the engines are starting: the choice stands
+  sim->pressKeys({OAPI_KEY_G});
+  EXPECT_EQ(lc->guidanceMode, 1);
+}
+
 TEST_F(Countdown, AChordRunsOnlyTheFirstCommandOfTheTable) {
   talvor::Launcher* lc = load(scenario("C", "  MET -30\n"));
   ASSERT_NE(lc, nullptr);

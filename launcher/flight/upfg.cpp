@@ -1,0 +1,248 @@
+// The unified powered-flight guidance (scenario key GUIDANCE 1): above the
+// hand-over altitude it steers every remaining burn towards the target orbit
+// and plane from the vehicle's actual state, ends the burn inside the frame in
+// which the target energy falls due, and refuses on the pad a target that the
+// vehicle's propellant cannot reach.
+#include <cmath>
+#include <cstdio>
+
+#include "core/Launcher.h"
+#include "flight/motion.h"
+
+namespace talvor {
+
+namespace {
+constexpr double kCycle = 1;               // s between two solutions of the steering
+constexpr double kFreezeBefore = 3;        // s before cut-off the steering stops being re-solved
+constexpr int kFirstIterations = 12;       // Newton steps when the guidance starts
+constexpr int kIterations = 3;             // ... in each later cycle
+// From a dry tank to the next stage's thrust: the separation after 2 s, then
+// the ullage motors (second stage) or the drift clear of the spent stage (third).
+constexpr double kSecondStageCoast = 4;    // s
+constexpr double kThirdStageCoast = 7;     // s
+constexpr double kDry = 1;                 // kg of propellant that count as none
+constexpr double kBoosterDropMass = 10;    // kg the boosters keep when they go
+constexpr double kFairingAltitude = 125000;  // m
+constexpr double kLimitG = 9.81;           // m/s2 per g of the acceleration limit
+constexpr double kPlanetRate = 7.292114942213369e-05;  // rad/s
+
+// Gravity, drag and steering losses of the ascent from the pad, m/s, as
+// measured over the variants' envelopes: a base, a share that grows as the
+// lift-off thrust-to-weight ratio tw nears 1 (the slow first minutes), the
+// vertical climb to the hand-over of a booster vehicle flown without them, the
+// longer powered climb to a high insertion and half the speed an elliptic
+// target asks above the circular one at the insertion.
+constexpr double kLossBase = 740;
+constexpr double kLossSlowLiftoff = 300;   // m/s times 1 / (tw - 1)
+constexpr double kLossSlowLiftoffMax = 1350;
+constexpr double kLossVerticalClimb = 1100;
+constexpr double kLossHighInsertion = 2e-3;  // m/s per m of insertion altitude above 250 km
+constexpr double kLowInsertion = 250000;     // m
+constexpr double kLossEllipticShare = 0.5;
+double ascentLosses(double tw, bool verticalClimb, double insertionAltitude, double ellipticExcess) {
+  return kLossBase + std::fmin(kLossSlowLiftoff / (tw - 1), kLossSlowLiftoffMax) +
+         (verticalClimb ? kLossVerticalClimb : 0) +
+         kLossHighInsertion * std::fmax(0.0, insertionAltitude - kLowInsertion) +
+         kLossEllipticShare * std::fmax(0.0, ellipticExcess);
+}
+
+upfg::V vec(const VECTOR3& a) { return {a.x, a.y, a.z}; }
+
+// Summed vacuum thrust and the mean exhaust velocity of the engines that exist.
+void engines(const VESSEL& v, const THRUSTER_HANDLE* th, int n, double* F, double* ve) {
+  double f = 0, flow = 0;
+  for (int i = 0; i < n; ++i) {
+    if (!th[i]) continue;
+    const double fi = v.GetThrusterMax0(th[i]);
+    f += fi;
+    flow += fi / v.GetThrusterIsp0(th[i]);
+  }
+  *F = f;
+  *ve = flow > 0 ? f / flow : 0;
+}
+
+// The level of the first engine that exists (the main group also holds boosters' mates).
+double engineLevel(const VESSEL& v, const THRUSTER_HANDLE* th, int n) {
+  for (int i = 0; i < n; ++i)
+    if (th[i]) return v.GetThrusterLevel(th[i]);
+  return 0;
+}
+
+void addBurn(upfg::Vehicle& m, double F, double ve, double prop, double level, double massAtStart, double coast) {
+  if (m.nBurns >= upfg::Vehicle::kMaxBurns || F <= 0 || ve <= 0) return;
+  upfg::Burn& b = m.burn[m.nBurns++];
+  b.thrust = F;
+  b.ve = ve;
+  b.propellant = prop > 0 ? prop : 0;
+  b.level = level;
+  b.massAtStart = massAtStart;
+  b.coastBefore = coast;
+}
+
+double stageThrust(const StageConfig& s) { return s.nEngines * s.engineThrust; }
+}  // namespace
+
+upfg::Vehicle Launcher::vehicleModel() const {
+  upfg::Vehicle m;
+  m.mass = GetMass();
+  m.accelLimit = gLimit * kLimitG;
+  // A crew's fairing goes with its tower by the propellant left, not by altitude.
+  if (fairingOn == 1 && !(vd.hasEscapeTower && hasOrlena)) {
+    m.dropMass = vd.fairingMass + fairingExtraMass;
+    m.dropRadius = earthRadius + kFairingAltitude;
+  }
+  // Coasts already under way count from the last frame with thrust.
+  const double coasting = unified.started ? oapiGetSimTime() - unified.lastThrust : 0;
+  auto coastLeft = [coasting](double total) { return std::fmax(0.0, total - coasting); };
+  const double p2 = phStage2 ? GetPropellantMass(phStage2) : 0;
+  const double p3 = vd.hasThirdStage && phStage3 ? GetPropellantMass(phStage3) : 0;
+  const StageConfig& s2 = vd.stage2;
+  const StageConfig& s3 = vd.stage3;
+  if (stage == 0) {
+    double F0, ve0;
+    engines(*this, thStage1, 5, &F0, &ve0);
+    const double p0 = phStage1 ? GetPropellantMass(phStage1) : 0;
+    const double level = engineLevel(*this, thStage1, 5);
+    if (boostersOn && phBoosters) {
+      // Boosters and core burn together until the boosters are dry; the core
+      // then goes on at full level.
+      double Fb, veb;
+      engines(*this, thBoosters, 2, &Fb, &veb);
+      const double pb = std::fmax(0.0, GetPropellantMass(phBoosters) - kBoosterDropMass);
+      const double flowB = Fb / veb, flowC = ve0 > 0 ? level * F0 / ve0 : 0;
+      const double used = std::fmin(p0, flowC * pb / flowB);
+      const double F = Fb + level * F0;
+      addBurn(m, F, F / (flowB + flowC), pb + used, 1, 0, 0);
+      addBurn(m, F0, ve0, p0 - used, 1, m.mass - pb - used - kBoosterDropMass - vd.boosters.dryMass, 0);
+    } else {
+      addBurn(m, F0, ve0, p0, level, 0, 0);
+    }
+    const double coast = p0 > kDry ? kSecondStageCoast : coastLeft(kSecondStageCoast);
+    addBurn(m, stageThrust(s2), s2.engineIsp, p2, 1, massOf(s2.emptyMass) + p2 + p3, coast);
+  } else if (stage == 1) {
+    double F2, ve2;
+    engines(*this, thMain2, 5, &F2, &ve2);
+    if (F2 <= 0) {
+      F2 = stageThrust(s2);
+      ve2 = s2.engineIsp;
+    }
+    const double level = engineLevel(*this, thMain2, 5);
+    // Dark with propellant: the ullage motors still run.
+    const bool waiting = level <= 0 && p2 > kDry;
+    addBurn(m, F2, ve2, p2, waiting ? 1 : level, 0, waiting ? coastLeft(kSecondStageCoast) : 0);
+  }
+  if (vd.hasThirdStage && stage <= 1) {
+    const double coast = stage == 1 && p2 <= kDry ? coastLeft(kThirdStageCoast) : kThirdStageCoast;
+    addBurn(m, stageThrust(s3), s3.engineIsp, p3, 1, massOf(s3.emptyMass) + p3, coast);
+  } else if (vd.hasThirdStage && stage == 2) {
+    const double level = thMain3 ? GetThrusterLevel(thMain3) : 0;
+    const double F3 = thMain3 ? GetThrusterMax0(thMain3) : stageThrust(s3);
+    const double ve3 = thMain3 ? GetThrusterIsp0(thMain3) : s3.engineIsp;
+    addBurn(m, F3, ve3, p3, level > 0 ? level : 1, 0, level > 0 ? 0 : coastLeft(kThirdStageCoast));
+  }
+  return m;
+}
+
+upfg::Target Launcher::unifiedTarget() const {
+  upfg::Target T;
+  T.mu = mu;
+  T.r = peg::insertionRadius(tgtApogee, tgtPerigee, earthRadius);
+  T.energy = peg::targetEnergy(tgtApogee, tgtPerigee, earthRadius, mu);
+  // The radial speed the target orbit has at that radius: 0 at an apsis.
+  const double ra = earthRadius + std::fmax(tgtApogee, tgtPerigee), rp = earthRadius + std::fmin(tgtApogee, tgtPerigee);
+  const double a = (ra + rp) / 2, p = 2 * ra * rp / (ra + rp);
+  const double vt2 = mu * (2 / T.r - 1 / a), vh = std::sqrt(mu * p) / T.r;
+  T.vr = std::sqrt(std::fmax(0.0, vt2 - vh * vh));
+  T.cosInc = std::cos(std::fabs(tgtInc));
+  return T;
+}
+
+void Launcher::unifiedGuidance() {
+  UnifiedState& g = unified;
+  if (!g.started) DeactivateNavmode(NAVMODE_KILLROT);
+  const double now = oapiGetSimTime();
+  // The main engines, not the attitude thrusters: an empty tank drops their level to 0.
+  const bool thrusting = GetThrusterGroupLevel(THGROUP_MAIN) > 0;
+  if (thrusting || !g.started) g.lastThrust = now;
+  VECTOR3 rr, vv;
+  GetRelativePos(GetGravityRef(), rr);
+  GetRelativeVel(GetGravityRef(), vv);
+  const upfg::V r = vec(rr), v = vec(vv);
+  if (!g.frozen && (!g.started || now >= g.nextSolve)) {
+    const upfg::Basis B = upfg::basisAt(r, v, std::fabs(tgtInc));
+    upfg::Steering s;
+    if (g.started) {
+      s = upfg::carryOver(g.basis, g.steering, now - g.epoch, B);
+    } else {
+      // Start along the present flight path.
+      const double vr = upfg::dot(v, B.up);
+      const double vh = upfg::norm(v - vr * B.up);
+      s.a = vr / vh;
+    }
+    const upfg::Prediction p =
+        upfg::solve(r, v, vehicleModel(), B, s, unifiedTarget(), g.started ? kIterations : kFirstIterations);
+    if (std::isfinite(s.a) && std::isfinite(s.b) && std::isfinite(s.c)) {
+      g.steering = s;
+      g.basis = B;
+      g.epoch = now;
+      g.started = true;
+      // Only the burn under way is flown out on the last solution.
+      if (p.reached && p.t < kFreezeBefore && thrusting) g.frozen = true;
+    }
+    g.nextSolve = now + kCycle;
+  }
+  if (!g.started) return;
+  const upfg::V u = upfg::thrustDirection(g.basis, g.steering, now - g.epoch);
+  steerAlong(_V(u.x, u.y, u.z));
+}
+
+// The energy gained in a frame grows with the main level (gravity gains or
+// takes none), so a frame that would pass the target energy is flown at the
+// share of the level that just reaches it, and the cut-off follows.
+void Launcher::lastFrameThrottle(double simdt) {
+  UnifiedState& g = unified;
+  const double gained = g.havePrevEnergy ? orbitEnergy - g.prevEnergy : 0;
+  g.prevEnergy = orbitEnergy;
+  g.havePrevEnergy = true;
+  if (g.cutoffDue || gained <= 0 || simdt <= 0 || orbitEnergy + gained < tgtEnergy) return;
+  const double share = (tgtEnergy - orbitEnergy) / gained;
+  SetThrusterGroupLevel(THGROUP_MAIN, GetThrusterGroupLevel(THGROUP_MAIN) * share);
+  g.cutoffDue = true;
+}
+
+// What the propellant can give by the rocket equation, against the target's
+// speed less the planet's help, its height and the ascent's losses. Judged
+// before lift-off only: in flight the guidance works from what is left.
+bool Launcher::targetOutOfReach() {
+  if (stage != 0 || met >= 0) return false;
+  const upfg::Vehicle m = vehicleModel();
+  double F0, ve0, Fb = 0, veb;
+  engines(*this, thStage1, 5, &F0, &ve0);
+  if (boostersOn) engines(*this, thBoosters, 2, &Fb, &veb);
+  const double tw = (F0 + Fb) / (m.mass * g0);
+  double mass = m.mass, dv = 0;
+  for (int i = 0; i < m.nBurns; ++i) {
+    const upfg::Burn& b = m.burn[i];
+    if (b.massAtStart > 0) mass = b.massAtStart - (i > 0 ? m.dropMass : 0);
+    if (b.propellant <= 0 || b.propellant >= mass) continue;
+    dv += b.ve * std::log(mass / (mass - b.propellant));
+    mass -= b.propellant;
+  }
+  double lng, lat, rad;
+  GetEquPos(lng, lat, rad);
+  const double inc = std::fabs(peg::reachableInclination(tgtInc, lat));
+  const double rT = peg::insertionRadius(tgtApogee, tgtPerigee, earthRadius);
+  const double vT = targetOrbitSpeed();
+  const double sinAz = std::fmin(1.0, std::cos(inc) / std::cos(lat));
+  const double ideal = std::sqrt(vT * vT + 2 * mu * (1 / rad - 1 / rT)) - rad * kPlanetRate * std::cos(lat) * sinAz;
+  const double excess = vT - std::sqrt(mu / rT);
+  const double need = ideal + ascentLosses(tw, vd.hasBoosters && !boostersOn, rT - earthRadius, excess);
+  if (tw > 1 && dv >= need) return false;
+  char text[128];
+  std::snprintf(text, sizeof text, "Target Orbit out of Reach: %.0f m/s short", need - dv);
+  showStatus(text);
+  oapiWriteLog(text);
+  return true;
+}
+
+}  // namespace talvor

@@ -1,0 +1,343 @@
+// The arithmetic of the unified powered-flight guidance, free of any vessel.
+//
+// The vehicle is modelled from its actual state: its mass now and every burn
+// still to come (the one under way at its present throttle, boosters, the
+// stages above with their propellant and the coasts between them), throttled
+// down to the acceleration limit as the real engines are. The thrust points
+// along a linear-tangent law in a frame fixed at the cycle's start:
+//   u(t) = unit(t_hat + (a + b t) r_hat + c n_hat)
+// with r_hat up, t_hat the downrange direction of the target plane through the
+// present position and n_hat its normal; a + b t is the tangent of the thrust's
+// climb and c steers out of that plane. Each cycle flies the model ahead to the
+// point where the orbit has the target's energy (the cut-off) and corrects a, b
+// and c by Newton's method until the radius, the radial speed and the
+// inclination there are the target's.
+//
+// Frames are the host's: planet-centred, inertial, y along the rotation axis.
+#pragma once
+
+#include <cmath>
+
+namespace talvor::upfg {
+
+struct V {
+  double x = 0, y = 0, z = 0;
+};
+inline V operator+(V a, V b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+inline V operator-(V a, V b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+inline V operator*(double k, V a) { return {k * a.x, k * a.y, k * a.z}; }
+inline double dot(V a, V b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline V cross(V a, V b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+inline double norm(V a) { return std::sqrt(dot(a, a)); }
+inline V unit(V a) { return (1 / norm(a)) * a; }
+
+// One burn still to come.
+struct Burn {
+  double thrust = 0;       // N at full level
+  double ve = 0;           // m/s exhaust velocity
+  double propellant = 0;   // kg it burns
+  double level = 1;        // main level it starts at
+  double massAtStart = 0;  // kg at ignition; 0: what the burn before left
+  double coastBefore = 0;  // s of free flight before it lights
+};
+
+struct Vehicle {
+  static constexpr int kMaxBurns = 6;
+  double mass = 0;         // kg now
+  Burn burn[kMaxBurns];
+  int nBurns = 0;
+  double accelLimit = 1e9;  // m/s2 along the path, the engines throttle down to it
+  double dropMass = 0;      // kg shed (the fairing) once above dropRadius
+  double dropRadius = 0;    // m
+};
+
+// What the cut-off must give: the energy ends the burn, and there the radius,
+// radial speed and inclination (as cos i of the prograde sense) must match.
+struct Target {
+  double r = 0, vr = 0, energy = 0, cosInc = 1, mu = 3.986004418e14;
+};
+
+struct Steering {
+  double a = 0, b = 0, c = 0;
+};
+
+struct Basis {
+  V up, downrange, normal;
+};
+
+struct Prediction {
+  bool reached = false;  // the target energy was reached before the propellant ran out
+  double r = 0, vr = 0, cosInc = 0, energy = 0;
+  double t = 0;          // s from now to the cut-off (or to the last burn's end)
+};
+
+// Cosine of the inclination of the orbit through r, v; prograde orbits have
+// their angular momentum against +y in the host's left-handed frame.
+inline double cosInclination(V r, V v) {
+  const V h = cross(r, v);
+  return -h.y / norm(h);
+}
+
+inline double energyOf(V r, V v, double mu) { return 0.5 * dot(v, v) - mu / norm(r); }
+
+// The frame of a cycle: up at r, and the downrange direction of the plane of
+// inclination inc through r, on the branch (north- or south-going) nearest the
+// present velocity v.
+inline Basis basisAt(V r, V v, double inc) {
+  Basis B;
+  B.up = unit(r);
+  const V pole = {0, 1, 0};
+  V east = cross(B.up, pole);
+  if (norm(east) < 1e-9) east = {0, 0, 1};  // over a pole any east will do
+  east = unit(east);
+  const V north = cross(east, B.up);
+  const double cosLat = std::sqrt(std::fmax(0.0, 1 - B.up.y * B.up.y));
+  double s = cosLat > 0 ? std::cos(inc) / cosLat : 0;
+  if (s > 1) s = 1;
+  if (s < -1) s = -1;
+  const double c = std::sqrt(1 - s * s);
+  const V north1 = s * east + c * north, south1 = s * east - c * north;
+  B.downrange = dot(north1, v) >= dot(south1, v) ? north1 : south1;
+  B.normal = cross(B.downrange, B.up);
+  return B;
+}
+
+inline V thrustDirection(const Basis& B, const Steering& s, double t) {
+  return unit(B.downrange + (s.a + s.b * t) * B.up + s.c * B.normal);
+}
+
+namespace detail {
+
+struct S {
+  V r, v;
+  double m;
+};
+
+struct Flight {
+  const Vehicle& veh;
+  const Basis& B;
+  const Steering& st;
+  double mu;
+  // Thrust of a burn at mass m pointing along u: its level, or less where the
+  // acceleration along the path (thrust's share and gravity's) would pass the limit.
+  double thrust(const Burn& b, double level, const S& s, V u) const {
+    const double F = level * b.thrust;
+    const double rr = norm(s.r), vv = norm(s.v);
+    if (vv <= 0) return F;
+    const double gAlong = mu / (rr * rr) * dot(s.r, s.v) / (rr * vv);
+    const double along = std::fmax(dot(u, s.v) / vv, 0.1);
+    const double cap = s.m * (veh.accelLimit + gAlong) / along;
+    return F < cap ? F : (cap > 0 ? cap : 0);
+  }
+  S deriv(const S& s, double t, const Burn* b, double level) const {
+    const double rr = norm(s.r);
+    V a = (-mu / (rr * rr * rr)) * s.r;
+    double mdot = 0;
+    if (b) {
+      const V u = thrustDirection(B, st, t);
+      const double F = thrust(*b, level, s, u);
+      a = a + (F / s.m) * u;
+      mdot = -F / b->ve;
+    }
+    return {s.v, a, mdot};
+  }
+  S rk4(const S& s, double t, double h, const Burn* b, double level) const {
+    auto add = [](const S& x, const S& d, double k) { return S{x.r + k * d.r, x.v + k * d.v, x.m + k * d.m}; };
+    const S k1 = deriv(s, t, b, level);
+    const S k2 = deriv(add(s, k1, h / 2), t + h / 2, b, level);
+    const S k3 = deriv(add(s, k2, h / 2), t + h / 2, b, level);
+    const S k4 = deriv(add(s, k3, h), t + h, b, level);
+    return S{s.r + (h / 6) * (k1.r + 2 * k2.r + 2 * k3.r + k4.r), s.v + (h / 6) * (k1.v + 2 * k2.v + 2 * k3.v + k4.v),
+             s.m + (h / 6) * (k1.m + 2 * k2.m + 2 * k3.m + k4.m)};
+  }
+};
+
+}  // namespace detail
+
+// Flies the model from r, v with the steering s until the target energy is
+// reached or the last burn ends.
+inline Prediction predict(V r, V v, const Vehicle& veh, const Basis& B, const Steering& st, const Target& T,
+                          double maxStep = 2) {
+  using detail::S;
+  const detail::Flight f{veh, B, st, T.mu};
+  S s{r, v, veh.mass};
+  double t = 0;
+  bool dropped = veh.dropMass <= 0;
+  auto result = [&](const S& x, double tx, bool reached) {
+    Prediction p;
+    p.reached = reached;
+    p.r = norm(x.r);
+    p.vr = dot(x.v, x.r) / p.r;
+    p.cosInc = cosInclination(x.r, x.v);
+    p.energy = energyOf(x.r, x.v, T.mu);
+    p.t = tx;
+    return p;
+  };
+  auto shed = [&]() {
+    if (!dropped && norm(s.r) >= veh.dropRadius) {
+      s.m -= veh.dropMass;
+      dropped = true;
+    }
+  };
+  for (int i = 0; i < veh.nBurns; ++i) {
+    const Burn& b = veh.burn[i];
+    for (double left = b.coastBefore; left > 1e-9;) {
+      const double h = std::fmin(maxStep, left);
+      s = f.rk4(s, t, h, nullptr, 0);
+      t += h;
+      left -= h;
+      shed();
+    }
+    if (b.massAtStart > 0) s.m = b.massAtStart - (dropped ? veh.dropMass : 0);
+    double left = b.propellant;
+    double level = b.level;
+    while (left > 1e-6) {
+      const double F = f.thrust(b, level, s, thrustDirection(B, st, t));
+      if (F <= 0) break;
+      const double mdot = F / b.ve;
+      // The step never runs past the end of the propellant.
+      const double h = std::fmin(maxStep, left / mdot);
+      const S next = f.rk4(s, t, h, &b, level);
+      if (energyOf(next.r, next.v, T.mu) >= T.energy) {
+        // Cut-off inside this step: find where by the secant on the energy.
+        double lo = 0, hi = h;
+        double elo = energyOf(s.r, s.v, T.mu) - T.energy, ehi = energyOf(next.r, next.v, T.mu) - T.energy;
+        S at = next;
+        double tc = h;
+        for (int k = 0; k < 6 && ehi - elo > 0; ++k) {
+          tc = lo + (hi - lo) * (-elo) / (ehi - elo);
+          at = f.rk4(s, t, tc, &b, level);
+          const double e = energyOf(at.r, at.v, T.mu) - T.energy;
+          if (std::fabs(e) < 1e-6) break;
+          if (e < 0) {
+            lo = tc;
+            elo = e;
+          } else {
+            hi = tc;
+            ehi = e;
+          }
+        }
+        return result(at, t + tc, true);
+      }
+      level = F / b.thrust;  // a throttled engine does not throttle up again
+      left -= s.m - next.m;
+      s = next;
+      t += h;
+      shed();
+    }
+  }
+  return result(s, t, false);
+}
+
+// Residuals of a prediction against the target, scaled to a like size:
+// km of radius, 10 m/s of radial speed, 0.001 of cos i.
+inline void residuals(const Prediction& p, const Target& T, double e[3]) {
+  e[0] = (p.r - T.r) / 1000;
+  e[1] = (p.vr - T.vr) / 10;
+  e[2] = (p.cosInc - T.cosInc) / 0.001;
+}
+
+// How far a prediction is from the target; a burn that never reaches the
+// target energy is worse than any that does.
+inline double missOf(const Prediction& p, const Target& T) {
+  double e[3];
+  residuals(p, T, e);
+  const double m = e[0] * e[0] + e[1] * e[1] + e[2] * e[2];
+  return p.reached ? m : 1e12 + (T.energy - p.energy);
+}
+
+// Far from any solution Newton's method wanders off: the climb law is then
+// started again from the best of a coarse table.
+inline void coarseStart(V r, V v, const Vehicle& veh, const Basis& B, Steering& s, const Target& T) {
+  const double as[] = {-1, -0.5, -0.2, 0, 0.2, 0.5, 1, 1.5, 2, 3};
+  const double bs[] = {-0.03, -0.02, -0.01, -0.005, 0, 0.005, 0.01};
+  double best = missOf(predict(r, v, veh, B, s, T), T);
+  const Steering from = s;
+  for (double a : as)
+    for (double b : bs) {
+      Steering q = from;
+      q.a = a;
+      q.b = b;
+      const double m = missOf(predict(r, v, veh, B, q, T), T);
+      if (m < best) {
+        best = m;
+        s = q;
+      }
+    }
+}
+
+// Newton corrections of s (at most `iterations`), each from a prediction and
+// its finite-difference derivatives. Returns the prediction of the final s.
+inline Prediction solve(V r, V v, const Vehicle& veh, const Basis& B, Steering& s, const Target& T,
+                        int iterations) {
+  const double delta[3] = {1e-3, 1e-5, 1e-3};
+  const double maxStep[3] = {0.3, 0.02, 0.05};
+  const double kLost = 400;  // miss (scaled) beyond which the coarse table is tried: 20 km or 200 m/s
+  Prediction p = predict(r, v, veh, B, s, T);
+  if (missOf(p, T) > kLost) {
+    coarseStart(r, v, veh, B, s, T);
+    p = predict(r, v, veh, B, s, T);
+  }
+  for (int it = 0; it < iterations; ++it) {
+    double e0[3];
+    residuals(p, T, e0);
+    if (p.reached && std::fabs(e0[0]) < 0.01 && std::fabs(e0[1]) < 0.002 && std::fabs(e0[2]) < 0.001) break;
+    double J[3][3];
+    for (int j = 0; j < 3; ++j) {
+      Steering q = s;
+      (j == 0 ? q.a : j == 1 ? q.b : q.c) += delta[j];
+      double e1[3];
+      residuals(predict(r, v, veh, B, q, T), T, e1);
+      for (int i = 0; i < 3; ++i) J[i][j] = (e1[i] - e0[i]) / delta[j];
+    }
+    // Cramer's rule on J d = -e0.
+    auto det3 = [](double m[3][3]) {
+      return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+             m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+    };
+    const double D = det3(J);
+    if (!(std::fabs(D) > 0) || !std::isfinite(D)) break;
+    double d[3];
+    for (int j = 0; j < 3; ++j) {
+      double M[3][3];
+      for (int i = 0; i < 3; ++i)
+        for (int k = 0; k < 3; ++k) M[i][k] = k == j ? -e0[i] : J[i][k];
+      d[j] = det3(M) / D;
+      if (!std::isfinite(d[j])) return p;
+      d[j] = std::fmax(-maxStep[j], std::fmin(maxStep[j], d[j]));
+    }
+    // Halve the step while it makes the miss worse.
+    const double before = e0[0] * e0[0] + e0[1] * e0[1] + e0[2] * e0[2];
+    for (int k = 0; k < 4; ++k) {
+      Steering q = s;
+      q.a += d[0];
+      q.b += d[1];
+      q.c += d[2];
+      const Prediction pq = predict(r, v, veh, B, q, T);
+      double e1[3];
+      residuals(pq, T, e1);
+      if (e1[0] * e1[0] + e1[1] * e1[1] + e1[2] * e1[2] < before || k == 3) {
+        s = q;
+        p = pq;
+        break;
+      }
+      for (double& x : d) x /= 2;
+    }
+  }
+  return p;
+}
+
+// The steering of an old frame carried into a new one: the same thrust
+// direction now, and the same turn rate of the climb tangent.
+inline Steering carryOver(const Basis& from, const Steering& s, double t, const Basis& to) {
+  const V u = thrustDirection(from, s, t);
+  const double along = dot(u, to.downrange);
+  Steering n = s;
+  if (along > 1e-3) {
+    n.a = dot(u, to.up) / along;
+    n.c = dot(u, to.normal) / along;
+  }
+  return n;
+}
+
+}  // namespace talvor::upfg
