@@ -1,0 +1,52 @@
+// What a run leaves in its folder for the flight report, beside the trace:
+//   run.ini      the scenario, the focus vessel, its target orbit and payload;
+//   events.csv   time_s,kind,vessel,text: the run's events (log and debug
+//                lines, vessels created and deleted, sounds, notes, windows),
+//                a repeat in the next frame folded into the first;
+//   vessels.csv  every vessel at the end of the run and its fate: landed where
+//                it came down, in orbit, or falling, with where it will come
+//                down (drag left out).
+// Each file is written beside its final name and moved into place when whole,
+// so `talvor report` reads the same record the run was flown with.
+#pragma once
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "hostsim.h"
+
+namespace talvor {
+
+class RunRecord {
+ public:
+  // After the scenario is loaded. `tracePath` is the run's trace, if any.
+  bool open(const std::string& runDir, const host::Simulation& sim, const std::string& scenario,
+            const std::string& tracePath, std::string* err);
+  void event(const host::Event& e);
+  bool finish(const host::Simulation& sim, std::string* err);
+  ~RunRecord();
+
+ private:
+  std::string dir_, eventsTmp_;
+  std::FILE* events_ = nullptr;
+  double dt_ = 0;
+  std::map<std::tuple<int, std::string, std::string>, double> lastSeen_;
+  std::vector<host::Event> early_;  // events of the scenario's load, before open
+  bool opened_ = false;
+};
+
+// Where a body falling through the given state (inertial position and velocity
+// relative to the planet's centre, m and m/s) meets the sphere of radius
+// `surface`, in vacuum: the time from now and the latitude and longitude on the
+// rotating planet, given the vessel's present latitude and longitude (rad).
+// False when the path does not come down (an orbit or an escape).
+struct Impact {
+  double dt = 0, lat = 0, lng = 0;  // s, rad, rad
+};
+bool predictImpact(const VECTOR3& pos, const VECTOR3& vel, double mu, double surface, double latNow, double lngNow,
+                   double rotationRate, Impact* out);
+
+}  // namespace talvor
