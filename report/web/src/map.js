@@ -19,6 +19,16 @@ function svg(tag, attrs = {}, text) {
   return el;
 }
 
+// The track with a point at most every 0.05 degrees: finer than the map shows.
+function thin(track) {
+  let last = track[0];
+  return track.filter((q, i) => {
+    const keep = i === 0 || i === track.length - 1 || Math.abs(q[0] - last[0]) + Math.abs(q[1] - last[1]) > 0.05;
+    if (keep) last = q;
+    return keep;
+  });
+}
+
 export function renderMap(container, data, marks) {
   const width = 960, height = 480;
   const tr = data.trace;
@@ -52,7 +62,8 @@ export function renderMap(container, data, marks) {
   g.append(svg('rect', { x: 0, y: 0, width, height, class: 'sea' }));
   g.append(svg('path', { d: path(geoGraticule10()), class: 'graticule' }));
   g.append(svg('path', { d: path(land), class: 'land' }));
-  if (track.length > 1) g.append(svg('path', { d: path({ type: 'LineString', coordinates: track }), class: 'track' }, 'ground track'));
+  if (track.length > 1) g.append(svg('path', { d: path({ type: 'LineString', coordinates: thin(track) }), class: 'track' }, 'ground track'));
+  const placed = [];
   for (const m of marks) {
     const p = projection([m.lng, m.lat]);
     if (!p) continue;
@@ -67,7 +78,11 @@ export function renderMap(container, data, marks) {
       g.append(svg('circle', { cx: p[0], cy: p[1], r: 5, class: `mark ${m.kind}` }, title));
     }
     if (m.name) {
-      const t = svg('text', { x: p[0] + 8, y: p[1] + 4, class: 'mark-label' });
+      // Parts that come down together would write over each other's names.
+      let y = p[1] + 4;
+      while (placed.some((q) => Math.abs(q[0] - p[0]) < 90 && Math.abs(q[1] - y) < 13)) y += 13;
+      placed.push([p[0], y]);
+      const t = svg('text', { x: p[0] + 8, y, class: 'mark-label' });
       t.textContent = m.name;
       g.append(t);
     }

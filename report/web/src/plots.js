@@ -121,19 +121,24 @@ export function renderPlots(container, data) {
     .filter((e) => e.kind !== 'message')
     .map((e) => ({ x: e.t - zero, kind: e.kind, short: SHORT[e.kind] || e.label.replace(/ separation| jettison| release/, '').toLowerCase() }));
   const sync = uPlot.sync('flight');
-  const made = [];
+  // All cards first, then one layout to size them, then the plots.
+  const wanted = [];
   for (const p of PLOTS) {
     const series = p.series.filter((s) => col(s.col));
     if (!series.length) continue;
+    const plot = h('div', { class: 'plot', id: `plot-${p.id}` });
+    container.append(h('section', { class: 'card plot-card' }, h('h3', {}, `${p.title} [${p.unit}]`), plot));
+    wanted.push({ p, series, plot });
+  }
+  const widths = wanted.map(({ plot }) => Math.max(300, plot.clientWidth));
+  const made = wanted.map(({ p, series, plot }, n) => {
     const ys = series.map((s) => col(s.col).map((v) => {
       if (v == null) return null;
       const y = v * (s.scale ?? 1);
       return p.floor != null && y < p.floor ? null : y;
     }));
-    const plot = h('div', { class: 'plot', id: `plot-${p.id}` });
-    container.append(h('section', { class: 'card plot-card' }, h('h3', {}, `${p.title} [${p.unit}]`), plot));
     const opts = {
-      width: Math.max(300, plot.clientWidth || 560),
+      width: widths[n],
       height: 240,
       cursor: { sync: { key: sync.key }, drag: { x: true, y: false } },
       legend: { live: true },
@@ -160,12 +165,15 @@ export function renderPlots(container, data) {
       const lines = [data.target.apogee_m, data.target.perigee_m].filter((v) => v != null).map((v) => v / 1000);
       opts.plugins.push(targetLines(lines));
     }
-    made.push(new uPlot(opts, [x, ...ys], plot));
-  }
-  const resize = () => {
-    for (const u of made) u.setSize({ width: Math.max(300, u.root.parentElement.clientWidth), height: 240 });
-  };
-  window.addEventListener('resize', resize);
-  resize();
+    return new uPlot(opts, [x, ...ys], plot);
+  });
+  let pending = 0;
+  window.addEventListener('resize', () => {
+    cancelAnimationFrame(pending);
+    pending = requestAnimationFrame(() => {
+      const w = made.map((u) => Math.max(300, u.root.parentElement.clientWidth));
+      made.forEach((u, n) => u.setSize({ width: w[n], height: 240 }));
+    });
+  });
   return made;
 }

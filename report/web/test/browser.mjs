@@ -34,9 +34,10 @@ export async function launch(viewport = { width: 1400, height: 1000 }) {
 }
 
 // Opens a page from a file with every request that leaves the file refused,
-// and remembers what was asked for.
-export async function openOffline(context, file) {
+// and remembers what was asked for. `prepare(page)` runs before it loads.
+export async function openOffline(context, file, prepare = async () => {}) {
   const page = await context.newPage();
+  await prepare(page);
   const requests = [];
   await page.route('**/*', (route) => {
     const url = route.request().url();
