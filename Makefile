@@ -1,11 +1,12 @@
 # Two entry points for a newcomer:
 #   make fly    builds everything and flies the default launch
 #   make test   builds everything and runs every test
-# Both install the Debian packages the build needs when they are missing.
+# Both install the Debian packages the build needs when they are missing
+# (Node and npm build the report page, Chromium runs its browser test).
 
 BUILD    ?= build
 JOBS     ?= 2
-PACKAGES := cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
+PACKAGES := cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev nodejs npm chromium
 
 .PHONY: all deps build fly test sanitize bench clean
 
@@ -26,8 +27,9 @@ $(BUILD)/CMakeCache.txt: | deps
 build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j$(JOBS)
 
+# The run's flight report goes into its run folder; the last line names it.
 fly: build
-	./$(BUILD)/bin/talvor fly $(ARGS)
+	./$(BUILD)/bin/talvor fly $(ARGS) --report
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
@@ -49,6 +51,7 @@ bench: build
 	cmake --build $(BUILD) -j$(JOBS) --target benchmarks
 	./$(BUILD)/bin/bench_world
 	./$(BUILD)/bin/bench_launch
+	node bench/report_page.mjs $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-sanitize

@@ -14,8 +14,9 @@ export const km = (m, digits = 1) => (m == null ? '–' : fixed(m / 1000, digits
 // Mission time as T-mm:ss before lift-off and T+mm:ss after (h:mm:ss past an hour).
 export function missionTime(s) {
   if (s == null || !Number.isFinite(s)) return '–';
-  const sign = s < 0 ? 'T-' : 'T+';
-  let t = Math.abs(s);
+  // Rounded first, so that 119.98 s reads 02:00.0 and not 01:60.0.
+  let t = Math.round(Math.abs(s) * 10) / 10;
+  const sign = s < 0 && t > 0 ? 'T-' : 'T+';
   const h = Math.floor(t / 3600);
   t -= h * 3600;
   const m = Math.floor(t / 60);

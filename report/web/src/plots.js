@@ -52,24 +52,30 @@ function eventMarks(events) {
         (u) => {
           const { ctx, bbox } = u;
           ctx.save();
-          ctx.font = `${Math.round(10 * devicePixelRatio)}px system-ui, sans-serif`;
+          const px = devicePixelRatio;
+          ctx.font = `${Math.round(10 * px)}px system-ui, sans-serif`;
           ctx.textBaseline = 'top';
+          ctx.textAlign = 'left';  // uPlot leaves its axes' alignment set
+          // Labels of events close together go on rows below one another.
+          const rows = [];
           for (const e of events) {
             const x = Math.round(u.valToPos(e.x, 'x', true));
             if (x < bbox.left || x > bbox.left + bbox.width) continue;
             ctx.strokeStyle = e.kind === 'failure' || e.kind === 'hold' ? '#c0392b' : 'rgba(60,60,60,0.55)';
-            ctx.setLineDash([4 * devicePixelRatio, 3 * devicePixelRatio]);
-            ctx.lineWidth = devicePixelRatio;
+            ctx.setLineDash([4 * px, 3 * px]);
+            ctx.lineWidth = px;
             ctx.beginPath();
             ctx.moveTo(x, bbox.top);
             ctx.lineTo(x, bbox.top + bbox.height);
             ctx.stroke();
-            ctx.save();
-            ctx.translate(x + 3 * devicePixelRatio, bbox.top + 3 * devicePixelRatio);
-            ctx.rotate(Math.PI / 2);
-            ctx.fillStyle = '#444';
-            ctx.fillText(e.short, 0, 0);
-            ctx.restore();
+            const w = ctx.measureText(e.short).width + 6 * px;
+            let row = 0;
+            while (rows[row] != null && rows[row] > x) ++row;
+            rows[row] = x + w;
+            ctx.fillStyle = 'rgba(255,255,255,0.8)';
+            ctx.fillRect(x + 2 * px, bbox.top + (2 + 12 * row) * px, w - 2 * px, 12 * px);
+            ctx.fillStyle = '#333';
+            ctx.fillText(e.short, x + 4 * px, bbox.top + (3 + 12 * row) * px);
           }
           ctx.restore();
         },
@@ -115,7 +121,10 @@ export function renderPlots(container, data) {
     return i < 0 ? null : tr.data[i];
   };
   const time = col('time_s');
-  const zero = Number.isFinite(tr.liftoff) ? tr.liftoff : 0;
+  // Mission time from lift-off; a run that never lifted off is shown against its own time.
+  const flew = Number.isFinite(tr.liftoff);
+  const zero = flew ? tr.liftoff : 0;
+  const xLabel = flew ? 'mission time [s]' : 'simulation time [s]';
   const x = time.map((t) => t - zero);
   const events = data.timeline
     .filter((e) => e.kind !== 'message')
@@ -144,10 +153,10 @@ export function renderPlots(container, data) {
       legend: { live: true },
       scales: { x: { time: false } },
       axes: [
-        { label: 'mission time [s]', labelSize: 20, size: 40 },
+        { label: xLabel, labelSize: 20, size: 40 },
         { label: p.unit, labelSize: 20, size: 56 },
       ],
-      series: [{ label: 'T+ [s]', value: (u, v) => (v == null ? '–' : v.toFixed(1)) }],
+      series: [{ label: flew ? 'T+ [s]' : 't [s]', value: (u, v) => (v == null ? '–' : v.toFixed(1)) }],
       plugins: [eventMarks(events)],
     };
     series.forEach((s, k) => {
