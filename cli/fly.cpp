@@ -126,6 +126,7 @@ int fly(const FlyOptions& o, const char* argv0) {
     sim.step();
     t = sim.simTime();
     watch.update(t);
+    record.step(t);
     events.endFrame(t);
     for (; t >= nextTrace - 1e-9; nextTrace += o.traceStep) trace.row(sim, watch);
     for (; t >= nextStatus - 1e-9; nextStatus += kStatusEvery)

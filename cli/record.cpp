@@ -183,6 +183,24 @@ void RunRecord::event(const host::Event& e) {
                csv::quote(e.text).c_str());
 }
 
+void RunRecord::step(double simt) {
+  if (!events_) return;
+  for (DWORD i = 0; i < oapiGetVesselCount(); ++i) {
+    VESSEL* v = oapiGetVesselInterface(oapiGetVesselByIndex(int(i)));
+    if (!v) continue;
+    VESSEL* parent = nullptr;
+    for (DWORD k = 0; k < v->AttachmentCount(true) && !parent; ++k)
+      if (OBJHANDLE p = v->GetAttachmentStatus(v->GetAttachmentHandle(true, k))) parent = oapiGetVesselInterface(p);
+    auto it = carrier_.find(v->GetName());
+    if (parent) {
+      carrier_[v->GetName()] = parent->GetClassName();
+    } else if (it != carrier_.end()) {
+      std::fprintf(events_, "%.3f,released,%s,%s\n", simt, csv::quote(it->first).c_str(), csv::quote(it->second).c_str());
+      carrier_.erase(it);
+    }
+  }
+}
+
 bool RunRecord::finish(const host::Simulation& sim, std::string* err) {
   if (!events_) return true;
   bool ok = std::fflush(events_) == 0;

@@ -281,6 +281,8 @@ std::vector<TimelineEntry> timeline(const Trace& tr, const std::vector<RecordedE
       });
       if (same != out.end()) same->detail += ", " + e.vessel;
       else out.push_back({e.t, what == std::string("Flight termination") ? "failure" : "separation", what, e.vessel});
+    } else if (e.kind == "released" && !has(e.text, "PadT") && !has(e.text, "CrossWay")) {
+      out.push_back({e.t, "separation", "Payload release", e.vessel});
     } else if (e.kind == "debug") {
       if (has(e.text, "HOLDING")) out.push_back({e.t, "hold", "Countdown hold", e.text});
       else if (has(e.text, "FAILURE") || has(e.text, "ALARM") || has(e.text, "SCRUB"))

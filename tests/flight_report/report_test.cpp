@@ -115,6 +115,7 @@ TEST_F(FlightReport, FlyReportIsTheReportOfItsRunFolder) {
   EXPECT_NE(readFile(run / "run.ini").find("payload_kg = 3200\n"), std::string::npos);
   const std::string events = readFile(run / "events.csv");
   EXPECT_NE(events.find(",created,Tfairing1_1,TALVOR\\Tfairing1_1\n"), std::string::npos) << events;
+  EXPECT_NE(events.find(",released,Talvor-C,TALVOR\\PadTa\n"), std::string::npos) << events;
   EXPECT_EQ(events.find("sound,Talvor-C,play slot 1 Sound\\Talvor\\countdown-30_un.wav", events.find("countdown-30") + 1),
             std::string::npos) << "a cue repeated in every frame is recorded once";
   auto vessels = table(run / "vessels.csv");
@@ -128,6 +129,7 @@ TEST_F(FlightReport, FlyReportIsTheReportOfItsRunFolder) {
   EXPECT_EQ(html, readFile(again));
   EXPECT_EQ(html.find("<script src"), std::string::npos);  // everything inline
   EXPECT_NE(html.find("\"status\":\"reached\""), std::string::npos);
+  EXPECT_EQ(html.find("Payload release"), std::string::npos) << "leaving the pad is no payload release";
 }
 
 // A body thrown up and east from 200 km comes down where the run record said

@@ -14,7 +14,10 @@ const baseName = (p) => (p || '').split(/[\\/]/).pop();
 
 function outcomeLine() {
   const o = data.outcome;
-  if (o.status === 'no-cutoff') return ['bad', 'No cut-off', 'no launch report was written in this run'];
+  if (o.status === 'no-cutoff') {
+    const failed = data.timeline.find((e) => e.kind === 'failure');
+    return ['bad', 'No cut-off', failed ? `${failed.label.toLowerCase()} at ${missionTime(failed.met)}` : 'no launch report was written in this run'];
+  }
   const orbit = `${km(o.apogee_m)} × ${km(o.perigee_m)} km, ${fixed(o.inclination_deg, 2)}°`;
   if (o.status === 'reached') return ['good', 'Orbit reached', orbit];
   const t = data.target;
