@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "csv.h"
+#include "eventlog.h"
 #include "fly.h"
 
 namespace fs = std::filesystem;
@@ -178,8 +179,7 @@ void RunRecord::event(const host::Event& e) {
   const bool repeat = !fresh && e.simt - it->second <= 1.5 * dt_ + 1e-9;
   it->second = e.simt;
   if (repeat) return;
-  static const char* kinds[] = {"log", "debug", "created", "deleted", "sound", "note", "window", "control", "input", "focus"};
-  std::fprintf(events_, "%.3f,%s,%s,%s\n", e.simt, kinds[e.kind], csv::quote(e.who).c_str(),
+  std::fprintf(events_, "%.3f,%s,%s,%s\n", e.simt, kindName(e.kind), csv::quote(e.who).c_str(),
                csv::quote(e.text).c_str());
 }
 
