@@ -217,16 +217,15 @@ std::string jsonNumber(double x, int decimals = 6) {
   return s == "-0" ? "0" : s;
 }
 
-// Decimals kept per trace column on the page: finer than anyone reads off a plot.
-int decimalsOf(const std::string& column) {
-  static const std::map<std::string, int> d = {
-      {"time_s", 2},           {"met_s", 2},          {"stage", 0},           {"altitude_m", 1},
-      {"surface_speed_ms", 2}, {"orbital_speed_ms", 2}, {"pitch_deg", 3},     {"heading_deg", 3},
-      {"mass_kg", 1},          {"main_throttle", 4},  {"dynamic_pressure_pa", 1}, {"mach", 3},
-      {"acceleration_ms2", 3}, {"latitude_deg", 4},   {"longitude_deg", 4},   {"apoapsis_m", 0},
-      {"periapsis_m", 0},      {"inclination_deg", 3}};
-  auto it = d.find(column);
-  return it == d.end() ? 4 : it->second;
+// The trace columns the page plots, with the decimals it keeps of each: finer
+// than anyone reads off a plot (the trace file keeps every digit).
+const std::vector<std::pair<std::string, int>>& pageColumns() {
+  static const std::vector<std::pair<std::string, int>> c = {
+      {"time_s", 2},           {"altitude_m", 0},     {"surface_speed_ms", 1}, {"orbital_speed_ms", 1},
+      {"dynamic_pressure_pa", 0}, {"mach", 2},         {"pitch_deg", 2},        {"heading_deg", 2},
+      {"main_throttle", 3},    {"acceleration_ms2", 3}, {"mass_kg", 0},         {"latitude_deg", 3},
+      {"longitude_deg", 3},    {"apoapsis_m", 0},     {"periapsis_m", 0}};
+  return c;
 }
 
 // ---- the flight's events ---------------------------------------------------
@@ -394,25 +393,22 @@ std::string dataJson(const fs::path& runDir, const std::map<std::string, std::st
   std::vector<size_t> keep;
   for (size_t i = 0; i < n; i += step) keep.push_back(i);
   if (keep.back() != n - 1) keep.push_back(n - 1);
-  j << ",\"trace\":{\"rows\":" << n << ",\"every\":" << step << ",\"liftoff\":" << jsonNumber(liftoff, 3)
-    << ",\"columns\":[";
-  for (size_t c = 0; c < tr.names.size(); ++c) j << (c ? "," : "") << jsonString(tr.names[c]);
-  j << "],\"data\":[";
-  for (size_t c = 0; c < tr.names.size(); ++c) {
-    j << (c ? "," : "") << "[";
-    const int d = decimalsOf(tr.names[c]);
-    for (size_t k = 0; k < keep.size(); ++k) j << (k ? "," : "") << jsonNumber(tr.columns[c][keep[k]], d);
-    j << "]";
-  }
-  j << "],\"max\":{";
-  first = true;
-  for (size_t c = 0; c < tr.names.size(); ++c) {
+  j << ",\"trace\":{\"rows\":" << n << ",\"every\":" << step << ",\"liftoff\":" << jsonNumber(liftoff, 3);
+  std::vector<std::pair<const std::vector<double>*, std::pair<std::string, int>>> shown;
+  for (const auto& c : pageColumns())
+    if (const auto* data = tr.col(c.first)) shown.push_back({data, c});
+  std::string names, data, max;
+  for (const auto& [col, c] : shown) {
+    const char* sep = names.empty() ? "" : ",";
+    names += sep + jsonString(c.first);
+    data += std::string(sep) + "[";
+    for (size_t k = 0; k < keep.size(); ++k) data += (k ? "," : "") + jsonNumber((*col)[keep[k]], c.second);
+    data += "]";
     double m = kNaN;
-    for (double x : tr.columns[c]) if (!std::isnan(x) && !(x <= m)) m = x;
-    j << (first ? "" : ",") << jsonString(tr.names[c]) << ":" << jsonNumber(m, decimalsOf(tr.names[c]));
-    first = false;
+    for (double x : *col) if (!std::isnan(x) && !(x <= m)) m = x;
+    max += sep + jsonString(c.first) + ":" + jsonNumber(m, c.second);
   }
-  j << "}}";
+  j << ",\"columns\":[" << names << "],\"data\":[" << data << "],\"max\":{" << max << "}}";
 
   // Every vessel at the end of the run.
   j << ",\"vessels\":[";

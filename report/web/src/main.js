@@ -7,6 +7,7 @@ import { renderMap } from './map.js';
 import { renderPlots } from './plots.js';
 
 const data = JSON.parse(document.getElementById('flight-data').textContent);
+performance.measure('data');
 const app = document.getElementById('app');
 const tr = data.trace;
 const max = tr.max || {};
@@ -127,14 +128,18 @@ function render() {
   app.append(h('section', { class: 'card wide' }, h('h2', {}, 'Flight'),
     h('p', { class: 'note' }, 'Mission time from lift-off; drag across a plot to zoom in, double-click to zoom out. Dashed lines mark the events.'),
     plots));
+  const t0 = performance.now();
   renderPlots(plots, data);
+  performance.measure('plots', { start: t0 });
   const mapBox = h('div', { id: 'map' });
   app.append(h('section', { class: 'card wide' }, h('h2', {}, 'Ground track'), mapBox,
     h('p', { class: 'legend' },
       h('span', { class: 'key site' }, '●'), ' launch site ',
       h('span', { class: 'key cutoff' }, '●'), ' cut-off ',
       h('span', { class: 'key impact' }, '✕'), ' where a part comes down')));
+  const t1 = performance.now();
   renderMap(mapBox, data, mapMarks());
+  performance.measure('map', { start: t1 });
   app.append(h('div', { class: 'pair' }, orbitTable(), vesselsTable()));
   app.append(h('section', { class: 'card wide', id: 'launch-report' }, h('h2', {}, 'Launch report'),
     data.launchReport ? h('pre', {}, data.launchReport) : h('p', {}, 'The launcher wrote no launch report.')));
