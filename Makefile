@@ -6,7 +6,7 @@
 
 BUILD    ?= build
 JOBS     ?= 2
-PACKAGES := cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev nodejs npm chromium
+PACKAGES := cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev chromium
 
 .PHONY: all deps build fly test sanitize bench clean
 
@@ -15,6 +15,7 @@ all: build
 deps:
 	@missing=""; for p in $(PACKAGES); do \
 	  dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
+	command -v npm >/dev/null 2>&1 || missing="$$missing nodejs npm"; \
 	if [ -n "$$missing" ]; then \
 	  echo "installing:$$missing"; \
 	  SUDO=""; [ "$$(id -u)" -eq 0 ] || SUDO=sudo; \

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 
 #include "eventlog.h"
 #include "record.h"
@@ -75,7 +76,10 @@ int fly(const FlyOptions& o, const char* argv0) {
   // they are unloaded at its end.
   EventLog events(opt.dt);
   RunRecord record;
-  host::Simulation sim(opt);
+  // The world ends before the flight report is written: the modules' last log
+  // lines come first, and the report's path is the run's last line.
+  auto world = std::make_unique<host::Simulation>(opt);
+  host::Simulation& sim = *world;
   ReportEcho reports(opt.outDir);
   if (!o.quiet) std::printf("talvor: flying %s, run folder %s\n", scenario.c_str(), opt.outDir.c_str());
   sim.setEventListener([&events, &record, quiet = o.quiet](const host::Event& e) {
@@ -149,6 +153,7 @@ int fly(const FlyOptions& o, const char* argv0) {
     std::fprintf(stderr, "%s\n", msg.c_str());
     rc = 1;
   }
+  world.reset();
   if (o.reportWanted && rc == 0) {
     const std::string page = o.report.empty() ? (fs::path(opt.outDir) / "report.html").string() : o.report;
     if (int r = writeReport(opt.outDir, page, argv0, &msg); r != 0) {
