@@ -55,6 +55,7 @@ struct Trace {
   std::vector<std::string> names;            // numeric columns, in file order
   std::vector<std::vector<double>> columns;  // NaN where a field is empty
   std::vector<std::string> vessels;          // the focus vessel of each row
+  std::string firstClass;                    // the focus vessel's class in the first row
   int column(const std::string& name) const {
     auto it = std::find(names.begin(), names.end(), name);
     return it == names.end() ? -1 : int(it - names.begin());
@@ -77,9 +78,10 @@ Trace readTrace(const fs::path& p) {
   const std::vector<std::string> header = f;
   Trace t;
   std::vector<int> slot(header.size(), -1);
-  int vesselAt = -1;
+  int vesselAt = -1, classAt = -1;
   for (size_t i = 0; i < header.size(); ++i) {
     if (header[i] == "vessel") vesselAt = int(i);
+    if (header[i] == "class") classAt = int(i);
     if (header[i] == "vessel" || header[i] == "class") continue;
     slot[i] = int(t.names.size());
     t.names.push_back(header[i]);
@@ -101,6 +103,7 @@ Trace readTrace(const fs::path& p) {
       t.columns[slot[i]].push_back(x);
     }
     if (vesselAt >= 0) t.vessels.push_back(f[vesselAt]);
+    if (classAt >= 0 && t.rows() == 1) t.firstClass = f[classAt];
     const double time = t.columns[0].back();
     if (std::isnan(time) || (t.rows() > 1 && time < t.columns[0][t.rows() - 2]))
       throw BadInput{where + "time_s must be given and must not go back"};
@@ -345,6 +348,7 @@ std::string dataJson(const fs::path& runDir, const std::map<std::string, std::st
   };
   std::string cls = iniStr("class"), focus = iniStr("focus");
   if (focus.empty() && !tr.vessels.empty()) focus = tr.vessels.front();
+  if (cls.empty()) cls = tr.firstClass;
   const double liftoff = liftoffTime(tr);
 
   std::ostringstream j;

@@ -138,7 +138,8 @@ function render() {
       h('span', { class: 'key cutoff' }, '●'), ' cut-off ',
       h('span', { class: 'key impact' }, '✕'), ' where a part comes down')));
   const t1 = performance.now();
-  renderMap(mapBox, data, mapMarks());
+  const { track } = renderMap(mapBox, data, mapMarks());
+  if (!track.length) mapBox.append(h('p', { class: 'note' }, 'This trace has no latitude and longitude columns: no ground track.'));
   performance.measure('map', { start: t1 });
   app.append(h('div', { class: 'pair' }, orbitTable(), vesselsTable()));
   app.append(h('section', { class: 'card wide', id: 'launch-report' }, h('h2', {}, 'Launch report'),
