@@ -96,8 +96,15 @@ std::string foldText(const host::Event& e) {
   return t;
 }
 
-}  // namespace
+struct Impact {
+  double dt = 0, lat = 0, lng = 0;  // s, rad, rad
+};
 
+// Where a body falling through the given state (inertial position and velocity
+// relative to the planet's centre, m and m/s) meets the sphere of radius
+// `surface`, in vacuum: the time from now and the latitude and longitude on the
+// rotating planet, given the vessel's present latitude and longitude (rad).
+// False when the path does not come down (an orbit or an escape).
 bool predictImpact(const VECTOR3& pos, const VECTOR3& vel, double mu, double surface, double latNow, double lngNow,
                    double rotationRate, Impact* out) {
   const double r = length(pos);
@@ -130,6 +137,8 @@ bool predictImpact(const VECTOR3& pos, const VECTOR3& vel, double mu, double sur
   *out = {dt, std::asin(std::clamp(hit.y / surface, -1.0, 1.0)), lng};
   return true;
 }
+
+}  // namespace
 
 bool RunRecord::open(const std::string& runDir, const host::Simulation& sim, const std::string& scenario,
                      const std::string& tracePath, std::string* err) {

@@ -39,18 +39,7 @@ class RunRecord {
   std::map<std::tuple<int, std::string, std::string>, double> lastSeen_;
   std::vector<host::Event> early_;  // events of the scenario's load, before open
   bool opened_ = false;
-  std::map<std::string, std::string> carrier_;  // vessel -> the vessel it hangs on
+  std::map<std::string, std::string> carrier_;  // vessel -> class of the vessel it hangs on
 };
-
-// Where a body falling through the given state (inertial position and velocity
-// relative to the planet's centre, m and m/s) meets the sphere of radius
-// `surface`, in vacuum: the time from now and the latitude and longitude on the
-// rotating planet, given the vessel's present latitude and longitude (rad).
-// False when the path does not come down (an orbit or an escape).
-struct Impact {
-  double dt = 0, lat = 0, lng = 0;  // s, rad, rad
-};
-bool predictImpact(const VECTOR3& pos, const VECTOR3& vel, double mu, double surface, double latNow, double lngNow,
-                   double rotationRate, Impact* out);
 
 }  // namespace talvor
