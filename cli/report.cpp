@@ -253,9 +253,7 @@ const char* partKind(const std::string& cls) {
   if (has(cls, "Interstage")) return "Interstage separation";
   if (has(cls, "LES")) return "Escape tower jettison";
   if (has(cls, "boom")) return "Flight termination";
-  if (has(cls, "Talvor") && (has(cls, "_s1") || has(cls, "_s2") || has(cls, "_s3") || has(cls, "s1sm")))
-    return "Stage separation";
-  if (has(cls, "Ts1sm")) return "Stage separation";
+  if (has(cls, "_s1") || has(cls, "_s2") || has(cls, "_s3") || has(cls, "s1sm")) return "Stage separation";
   return "Payload release";
 }
 

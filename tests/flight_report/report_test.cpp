@@ -155,3 +155,39 @@ TEST_F(FlightReport, AFallingPartComesDownWhereTheRecordSaid) {
   EXPECT_NEAR(std::stod(said["impact_latitude_deg"]), std::stod(came["latitude_deg"]), 0.2);
   EXPECT_NEAR(std::stod(said["impact_longitude_deg"]), std::stod(came["longitude_deg"]), 0.2);
 }
+
+// The timeline names what happened in flights of other kinds: boosters, the
+// escape tower, a countdown hold, a failure that ends the flight.
+TEST_F(FlightReport, TheTimelineNamesEachKindOfEvent) {
+  const std::string noFailures = "COUNTDOWN_STOP = 0\nSCRUB = 0\nS0_FAILURE = 0\nS1_FAILURE = 0\n";
+  struct Case {
+    std::string name, scenario, failures;  // failures: the launcher's failure chances, "" the shipped ones
+    std::vector<std::string> labels;       // in this order among the timeline's labels
+    std::string status;
+  } cases[] = {
+      {"boosters", "talvor_H", "", {"Lift-off", "Max-q", "Booster separation", "Stage separation", "Engine cut-off"}, "reached"},
+      {"tower", "talvor_L_crew", "", {"Stage separation", "Escape tower jettison", "Fairing separation"}, "reached"},
+      {"hold", "default", "COUNTDOWN_STOP = 100\nSCRUB = 0\nS0_FAILURE = 0\nS1_FAILURE = 0\n",
+       {"Countdown hold", "Lift-off", "Engine cut-off"}, "reached"},
+      {"failure", "default", "COUNTDOWN_STOP = 0\nSCRUB = 0\nS0_FAILURE = 100\nS1_FAILURE = 0\n",
+       {"Lift-off", "Max-q", "Flight termination"}, "no-cutoff"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path run = dir / c.name;
+    const std::string folder = c.scenario == "talvor_H" ? "Talvor_H" : c.scenario == "talvor_L_crew" ? "Talvor_L" : "Talvor_C";
+    if (!c.failures.empty()) write(c.name + "/" + folder + "/failures.cfg", c.failures);
+    Outcome r = talvor("fly " + c.scenario + " --quiet --clock 1700000000 --out " + run.string() + " --report");
+    if (r.code == 1 && r.out.find("not built") != std::string::npos) GTEST_SKIP() << r.out;
+    ASSERT_EQ(r.code, 0) << r.out;
+    const std::string html = readFile(run / "report.html");
+    size_t at = html.find("\"timeline\":[");
+    ASSERT_NE(at, std::string::npos);
+    for (const std::string& label : c.labels) {
+      size_t next = html.find("\"label\":\"" + label + "\"", at);
+      EXPECT_NE(next, std::string::npos) << label << " after the previous one";
+      if (next != std::string::npos) at = next;
+    }
+    EXPECT_NE(html.find("\"outcome\":{\"status\":\"" + c.status + "\""), std::string::npos);
+  }
+}
