@@ -1,12 +1,13 @@
 # Two entry points for a newcomer:
 #   make fly    builds everything and flies the default launch
 #   make test   builds everything and runs every test
-# Both install the Debian packages the build needs when they are missing.
+# Both install the Debian packages the build needs when they are missing
+# (Node and npm build the report page, Chromium runs its browser test).
 
 BUILD    ?= build
 JOBS     ?= 2
 PACKAGES := cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev \
-            clang lib32stdc++-12-dev libc6-dev-i386
+            clang lib32stdc++-12-dev libc6-dev-i386 chromium
 
 .PHONY: all deps build fly test sdk-check sanitize bench clean
 
@@ -15,6 +16,7 @@ all: build
 deps:
 	@missing=""; for p in $(PACKAGES); do \
 	  dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
+	command -v npm >/dev/null 2>&1 || missing="$$missing nodejs npm"; \
 	if [ -n "$$missing" ]; then \
 	  echo "installing:$$missing"; \
 	  SUDO=""; [ "$$(id -u)" -eq 0 ] || SUDO=sudo; \
@@ -27,8 +29,9 @@ $(BUILD)/CMakeCache.txt: | deps
 build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j$(JOBS)
 
+# The run's flight report goes into its run folder; the last line names it.
 fly: build
-	./$(BUILD)/bin/talvor fly $(ARGS)
+	./$(BUILD)/bin/talvor fly $(ARGS) --report
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
@@ -56,6 +59,7 @@ sanitize: deps
 bench: build
 	cmake --build $(BUILD) -j$(JOBS) --target benchmarks
 	./$(BUILD)/bin/bench_host
+	node bench/report_page.mjs $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-sanitize

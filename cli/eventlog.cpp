@@ -13,8 +13,6 @@ namespace fs = std::filesystem;
 
 namespace talvor {
 
-namespace {
-
 const char* kindName(host::Event::Kind k) {
   switch (k) {
     case host::Event::Log: return "log";
@@ -30,6 +28,8 @@ const char* kindName(host::Event::Kind k) {
   }
   return "event";
 }
+
+namespace {
 
 void printLine(double simt, int kind, const std::string& who, const std::string& text) {
   std::string w = who.empty() ? "" : who + (text.empty() ? "" : ": ");

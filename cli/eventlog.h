@@ -14,6 +14,9 @@
 
 namespace talvor {
 
+// The word an event's lines and records name its kind by ("log", "created", ...).
+const char* kindName(host::Event::Kind k);
+
 class EventLog {
  public:
   explicit EventLog(double dt) : dt_(dt) {}

@@ -8,8 +8,11 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 
 #include "eventlog.h"
+#include "record.h"
+#include "report.h"
 #include "hostsim.h"
 #include "script.h"
 #include "watch.h"
@@ -82,20 +85,28 @@ int fly(const FlyOptions& o, const char* argv0) {
   // The event log outlives the world: modules still write log lines while
   // they are unloaded at its end.
   EventLog events(opt.dt);
-  host::Simulation sim(opt);
+  RunRecord record;
+  // The world ends before the flight report is written: the modules' last log
+  // lines come first, and the report's path is the run's last line.
+  auto world = std::make_unique<host::Simulation>(opt);
+  host::Simulation& sim = *world;
   ReportEcho reports(opt.outDir);
-  if (!o.quiet) {
-    std::printf("talvor: flying %s, run folder %s\n", scenario.c_str(), opt.outDir.c_str());
-    sim.setEventListener([&events](const host::Event& e) { events.print(e); });
-  }
+  if (!o.quiet) std::printf("talvor: flying %s, run folder %s\n", scenario.c_str(), opt.outDir.c_str());
+  sim.setEventListener([&events, &record, quiet = o.quiet](const host::Event& e) {
+    record.event(e);
+    if (!quiet) events.print(e);
+  });
   host::InputError err;
   if (!sim.loadScenario(scenario, &err)) {
     std::fprintf(stderr, "%s\n", err.what().c_str());
     return 2;
   }
 
+  // The report is made from the run folder, so it needs a trace there.
+  const std::string tracePath =
+      o.trace.empty() && o.reportWanted ? (fs::path(opt.outDir) / "trace.csv").string() : o.trace;
   Trace trace;
-  if (!o.trace.empty() && !trace.open(o.trace, &msg)) {
+  if ((!tracePath.empty() && !trace.open(tracePath, &msg)) || !record.open(opt.outDir, sim, scenario, tracePath, &msg)) {
     std::fprintf(stderr, "%s\n", msg.c_str());
     return 1;
   }
@@ -133,6 +144,7 @@ int fly(const FlyOptions& o, const char* argv0) {
     sim.step();
     t = sim.simTime();
     watch.update(t);
+    record.step(t);
     events.endFrame(t);
     if (t >= nextReportLook - 1e-9) {
       reports.poll(t, o.quiet, false);
@@ -158,6 +170,20 @@ int fly(const FlyOptions& o, const char* argv0) {
   if (!o.save.empty() && !sim.saveScenario(o.save, &msg)) {
     std::fprintf(stderr, "%s\n", msg.c_str());
     rc = 1;
+  }
+  if (!record.finish(sim, &msg)) {
+    std::fprintf(stderr, "%s\n", msg.c_str());
+    rc = 1;
+  }
+  world.reset();
+  if (o.reportWanted && rc == 0) {
+    const std::string page = o.report.empty() ? (fs::path(opt.outDir) / "report.html").string() : o.report;
+    if (int r = writeReport(opt.outDir, page, argv0, &msg); r != 0) {
+      std::fprintf(stderr, "%s\n", msg.c_str());
+      rc = r;
+    } else {
+      std::printf("talvor: flight report %s\n", page.c_str());
+    }
   }
   std::fflush(stdout);
   return rc;

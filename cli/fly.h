@@ -12,6 +12,8 @@ struct FlyOptions {
   double dt = 0.02;
   double duration = 0;  // 0: until the flight is over
   std::string script, save, trace, outDir;
+  bool reportWanted = false;  // --report given: write the flight report
+  std::string report;         // where; empty: report.html in the run folder
   double traceStep = 1.0;
   bool quiet = false;
   std::optional<int64_t> clock;  // calendar time the modules read; unset: the real time

@@ -1,5 +1,5 @@
-// talvor: fly a scenario headless from the command line, or measure what the
-// launchers carry.
+// talvor: fly a scenario headless from the command line, make a run's flight
+// report, or measure what the launchers carry.
 #include <CLI/CLI.hpp>
 
 #include <cmath>
@@ -9,6 +9,7 @@
 
 #include "capability.h"
 #include "fly.h"
+#include "report.h"
 
 namespace {
 
@@ -54,6 +55,14 @@ int main(int argc, char** argv) {
   fly->add_flag("--quiet", fo.quiet, "print only the final summary");
   fly->add_option("--clock", fo.clock, "fix the calendar time the modules read, for repeatable random draws")
       ->check(within(0, 1e12, " s since 1970"));
+  CLI::Option* reportOpt =
+      fly->add_option("--report", fo.report, "write the flight report page (default: report.html in the run folder)")
+          ->expected(0, 1);
+
+  talvor::ReportOptions ro;
+  CLI::App* rep = app.add_subcommand("report", "make the flight report page of a run flown with --trace");
+  rep->add_option("run", ro.runDir, "the run folder")->required();
+  rep->add_option("-o,--out", ro.out, "the page to write (default: report.html in the run folder)");
 
   talvor::CapabilityOptions co;
   CLI::App* cap = app.add_subcommand("capability", "which payload masses each launcher puts into a target orbit");
@@ -83,6 +92,8 @@ int main(int argc, char** argv) {
     return rc == 0 ? 0 : 2;
   }
   if (cap->parsed()) return talvor::capability(co, argv[0]);
+  if (rep->parsed()) return talvor::report(ro, argv[0]);
+  fo.reportWanted = reportOpt->count() > 0;
   if (fo.traceStep < fo.dt) {
     if (fly->count("--trace-step") > 0) {
       std::fprintf(stderr, "--trace-step: %g s is shorter than the step length --dt %g s\n", fo.traceStep, fo.dt);

@@ -128,7 +128,8 @@ bool Trace::open(const std::string& path, std::string* err) {
   }
   std::fprintf(f_,
                "time_s,met_s,vessel,class,stage,altitude_m,surface_speed_ms,orbital_speed_ms,pitch_deg,heading_deg,"
-               "mass_kg,main_throttle,dynamic_pressure_pa,mach\n");
+               "mass_kg,main_throttle,dynamic_pressure_pa,mach,acceleration_ms2,latitude_deg,longitude_deg,apoapsis_m,"
+               "periapsis_m,inclination_deg\n");
   return true;
 }
 
@@ -137,11 +138,27 @@ void Trace::row(const host::Simulation& sim, const FlightWatch& watch) {
   if (!f_ || !v) return;
   double simt = sim.simTime();
   OwnKeys k = ownKeys(sim, v);
-  std::fprintf(f_, "%.3f,%s,%s,%s,%s,%.2f,%.3f,%.3f,%.4f,%.4f,%.3f,%.4f,%.2f,%.4f\n", simt,
+  std::fprintf(f_, "%.3f,%s,%s,%s,%s,%.2f,%.3f,%.3f,%.4f,%.4f,%.3f,%.4f,%.2f,%.4f,", simt,
                missionTime(k, watch, v, simt).c_str(), csvField(v->GetName()).c_str(),
                csvField(v->GetClassName()).c_str(), csvField(k.stage).c_str(),
                v->GetAltitude(), v->GetAirspeed(), orbitalSpeed(v), v->GetPitch() * DEG, host::vesselHeading(v) * DEG,
                v->GetMass(), v->GetThrusterGroupLevel(THGROUP_MAIN), v->GetDynPressure(), v->GetMachNumber());
+  // The acceleration felt on board: thrust, drag and lift, without gravity
+  // (and without the ground's support while landed).
+  VECTOR3 thrust, drag, lift;
+  v->GetThrustVector(thrust);
+  v->GetDragVector(drag);
+  v->GetLiftVector(lift);
+  double lng, lat, rad;
+  v->GetEquPos(lng, lat, rad);
+  std::fprintf(f_, "%.4f,%.5f,%.5f,", length(thrust + drag + lift) / v->GetMass(), lat * DEG, lng * DEG);
+  // The orbit through the present state; empty on an escape path.
+  ELEMENTS el;
+  ORBITPARAM prm;
+  v->GetElements(v->GetGravityRef(), el, &prm, 0, FRAME_EQU);
+  const double r0 = rad - v->GetAltitude();
+  if (el.e < 1) std::fprintf(f_, "%.1f,%.1f,%.4f\n", prm.ApD - r0, prm.PeD - r0, el.i * DEG);
+  else std::fprintf(f_, ",,%.4f\n", el.i * DEG);
 }
 
 bool Trace::finish(std::string* err) {

@@ -1,0 +1,272 @@
+#include "record.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "csv.h"
+#include "eventlog.h"
+#include "fly.h"
+
+namespace fs = std::filesystem;
+
+namespace talvor {
+
+namespace {
+
+constexpr double kGravConst = 6.67430e-11;  // m3/(kg s2)
+
+std::string num(double x, const char* f = "%.6f") {
+  if (!std::isfinite(x)) return "";
+  char buf[64];
+  std::snprintf(buf, sizeof buf, f, x);
+  return buf;
+}
+
+// The items of a vessel's saved state, by upper-case key.
+std::map<std::string, std::string> stateItems(const host::Simulation& sim, VESSEL* v) {
+  std::map<std::string, std::string> out;
+  std::istringstream in(sim.vesselState(v->GetHandle()));
+  std::string line;
+  while (std::getline(in, line)) {
+    size_t a = line.find_first_not_of(' ');
+    if (a == std::string::npos) continue;
+    size_t b = line.find(' ', a);
+    std::string key = line.substr(a, b == std::string::npos ? std::string::npos : b - a);
+    for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    out.emplace(key, b == std::string::npos ? "" : line.substr(b + 1));
+  }
+  return out;
+}
+
+// WEIGHT of a payload file, looked up as the modules find configuration files:
+// the run folder first, then the shipped folder.
+std::string payloadWeight(const std::string& runDir, std::string file) {
+  std::replace(file.begin(), file.end(), '\\', '/');
+  for (const fs::path& base : {fs::path(runDir), fs::path(shippedConfigDir())}) {
+    std::ifstream in(base / file);
+    std::string line;
+    while (in && std::getline(in, line)) {
+      size_t eq = line.find('=');
+      if (eq == std::string::npos) continue;
+      std::string key = line.substr(0, eq);
+      key.erase(key.find_last_not_of(" \t") + 1);
+      key.erase(0, key.find_first_not_of(" \t"));
+      if (strcasecmp(key.c_str(), "WEIGHT") == 0) {
+        std::string value = line.substr(eq + 1);
+        value.erase(0, value.find_first_not_of(" \t"));
+        value.erase(value.find_last_not_of(" \t\r") + 1);
+        return value;
+      }
+    }
+  }
+  return "";
+}
+
+// Write text to path through a file beside it, so it appears whole or not at all.
+bool writeWhole(const fs::path& path, const std::string& text) {
+  const fs::path tmp = path.string() + ".part";
+  {
+    std::ofstream out(tmp, std::ios::binary);
+    out << text;
+    out.flush();
+    if (!out) {
+      std::error_code ec;
+      fs::remove(tmp, ec);
+      return false;
+    }
+  }
+  std::error_code ec;
+  fs::rename(tmp, path, ec);
+  if (ec) fs::remove(tmp, ec);
+  return !ec;
+}
+
+// The text an event is folded by: a debug line that counts a number down in
+// every frame is one message.
+std::string foldText(const host::Event& e) {
+  if (e.kind != host::Event::Debug) return e.text;
+  std::string t = e.text;
+  std::replace_if(t.begin(), t.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }, '#');
+  return t;
+}
+
+struct Impact {
+  double dt = 0, lat = 0, lng = 0;  // s, rad, rad
+};
+
+// Where a body falling through the given state (inertial position and velocity
+// relative to the planet's centre, m and m/s) meets the sphere of radius
+// `surface`, in vacuum: the time from now and the latitude and longitude on the
+// rotating planet, given the vessel's present latitude and longitude (rad).
+// False when the path does not come down (an orbit or an escape).
+bool predictImpact(const VECTOR3& pos, const VECTOR3& vel, double mu, double surface, double latNow, double lngNow,
+                   double rotationRate, Impact* out) {
+  const double r = length(pos);
+  if (r <= surface) {
+    *out = {0, latNow, lngNow};
+    return true;
+  }
+  const VECTOR3 h = crossp(pos, vel);
+  const VECTOR3 ev = crossp(vel, h) / mu - pos / r;
+  const double e = length(ev), p = dotp(h, h) / mu;
+  if (e < 1e-9 || e >= 1 || p / (1 + e) >= surface) return false;
+  const VECTOR3 P = ev / e, Q = unit(crossp(h, P));
+  const double two_pi = 2 * PI;
+  auto wrap = [two_pi](double a) { return a - two_pi * std::floor(a / two_pi); };
+  const double nu0 = wrap(std::atan2(dotp(pos, Q), dotp(pos, P)));
+  // The surface is crossed going up at +nuS and coming down at -nuS.
+  const double nuS = std::acos(std::clamp((p / surface - 1) / e, -1.0, 1.0));
+  const double nuDown = two_pi - nuS;
+  auto meanAnomaly = [e](double nu) {
+    double E = std::atan2(std::sqrt(1 - e * e) * std::sin(nu), e + std::cos(nu));
+    return E - e * std::sin(E);
+  };
+  const double a = p / (1 - e * e), n = std::sqrt(mu / (a * a * a));
+  const double dt = wrap(meanAnomaly(nuDown) - meanAnomaly(nu0)) / n;
+  const VECTOR3 hit = (P * std::cos(nuDown) + Q * std::sin(nuDown)) * surface;
+  // The planet turns under the path: longitude is the inertial angle less the
+  // planet's turn, which the present position gives.
+  const double turnNow = std::atan2(pos.z, pos.x) - lngNow;
+  double lng = wrap(std::atan2(hit.z, hit.x) - turnNow - rotationRate * dt + PI) - PI;
+  *out = {dt, std::asin(std::clamp(hit.y / surface, -1.0, 1.0)), lng};
+  return true;
+}
+
+}  // namespace
+
+bool RunRecord::open(const std::string& runDir, const host::Simulation& sim, const std::string& scenario,
+                     const std::string& tracePath, std::string* err) {
+  dir_ = runDir;
+  dt_ = sim.dt();
+  std::error_code ec;
+  fs::create_directories(runDir, ec);
+  std::string ini = "scenario = " + fs::absolute(scenario, ec).string() + "\n";
+  ini += "dt = " + num(dt_, "%g") + "\n";
+  if (!tracePath.empty()) ini += "trace = " + fs::absolute(tracePath, ec).string() + "\n";
+  if (VESSEL* v = oapiGetFocusInterface()) {
+    ini += std::string("focus = ") + v->GetName() + "\nclass = " + v->GetClassName() + "\n";
+    double lng, lat, rad;
+    v->GetEquPos(lng, lat, rad);
+    ini += "start_latitude_deg = " + num(lat * DEG) + "\nstart_longitude_deg = " + num(lng * DEG) + "\n";
+    auto items = stateItems(sim, v);
+    for (auto [key, name] : {std::pair{"TGT_APOGEE", "target_apogee_m"}, {"TGT_PERIGEE", "target_perigee_m"},
+                             {"TGT_INC", "target_inclination_deg"}, {"PAYLOAD_FILE", "payload_file"}})
+      if (auto it = items.find(key); it != items.end()) ini += std::string(name) + " = " + it->second + "\n";
+    if (auto it = items.find("PAYLOAD_FILE"); it != items.end()) {
+      std::string w = payloadWeight(runDir, it->second);
+      if (!w.empty()) ini += "payload_kg = " + w + "\n";
+    }
+  }
+  eventsTmp_ = (fs::path(runDir) / "events.csv.part").string();
+  if (!writeWhole(fs::path(runDir) / "run.ini", ini) || !(events_ = std::fopen(eventsTmp_.c_str(), "w"))) {
+    *err = runDir + ": cannot write the run record";
+    return false;
+  }
+  std::fputs("time_s,kind,vessel,text\n", events_);
+  opened_ = true;
+  for (const host::Event& e : early_) event(e);
+  early_.clear();
+  return true;
+}
+
+void RunRecord::event(const host::Event& e) {
+  // Window fields (clocks, altitudes) change in every frame and are the
+  // trace's business; an empty debug line says nothing.
+  if (!opened_) {
+    early_.push_back(e);
+    return;
+  }
+  if (!events_ || e.kind == host::Event::Control) return;
+  if (e.kind == host::Event::Debug && e.text.empty()) return;
+  auto [it, fresh] = lastSeen_.try_emplace({int(e.kind), e.who, foldText(e)}, e.simt);
+  const bool repeat = !fresh && e.simt - it->second <= 1.5 * dt_ + 1e-9;
+  it->second = e.simt;
+  if (repeat) return;
+  std::fprintf(events_, "%.3f,%s,%s,%s\n", e.simt, kindName(e.kind), csv::quote(e.who).c_str(),
+               csv::quote(e.text).c_str());
+}
+
+void RunRecord::step(double simt) {
+  if (!events_) return;
+  for (DWORD i = 0; i < oapiGetVesselCount(); ++i) {
+    VESSEL* v = oapiGetVesselInterface(oapiGetVesselByIndex(int(i)));
+    if (!v) continue;
+    VESSEL* parent = nullptr;
+    for (DWORD k = 0; k < v->AttachmentCount(true) && !parent; ++k)
+      if (OBJHANDLE p = v->GetAttachmentStatus(v->GetAttachmentHandle(true, k))) parent = oapiGetVesselInterface(p);
+    auto it = carrier_.find(v->GetName());
+    if (parent) {
+      carrier_[v->GetName()] = parent->GetClassName();
+    } else if (it != carrier_.end()) {
+      std::fprintf(events_, "%.3f,released,%s,%s\n", simt, csv::quote(it->first).c_str(), csv::quote(it->second).c_str());
+      carrier_.erase(it);
+    }
+  }
+}
+
+bool RunRecord::finish(const host::Simulation& sim, std::string* err) {
+  if (!events_) return true;
+  bool ok = std::fflush(events_) == 0;
+  ok = std::fclose(events_) == 0 && ok;
+  events_ = nullptr;
+  std::error_code ec;
+  if (ok) fs::rename(eventsTmp_, fs::path(dir_) / "events.csv", ec);
+  if (!ok || ec) fs::remove(eventsTmp_, ec);
+
+  std::string table =
+      "name,class,status,latitude_deg,longitude_deg,altitude_m,apoapsis_m,periapsis_m,inclination_deg,"
+      "impact_latitude_deg,impact_longitude_deg,impact_in_s\n";
+  for (OBJHANDLE hv : sim.vessels()) {
+    VESSEL* v = oapiGetVesselInterface(hv);
+    if (!v) continue;
+    double lng, lat, rad;
+    v->GetEquPos(lng, lat, rad);
+    const OBJHANDLE ref = v->GetGravityRef();
+    const double surface = rad - v->GetAltitude();
+    std::string status, orbit = ",,", impact = ",,";
+    if (v->GetFlightStatus() & 1) {
+      status = "landed";
+    } else {
+      ELEMENTS el;
+      ORBITPARAM prm;
+      v->GetElements(ref, el, &prm, 0, FRAME_EQU);
+      VECTOR3 pos, vel;
+      v->GetRelativePos(ref, pos);
+      v->GetRelativeVel(ref, vel);
+      Impact hit;
+      if (el.e >= 1) {
+        status = "escape";
+      } else if (predictImpact(pos, vel, kGravConst * oapiGetMass(ref), surface, lat, lng,
+                               2 * PI / oapiGetPlanetPeriod(ref), &hit)) {
+        status = "falling";
+        impact = num(hit.lat * DEG) + "," + num(hit.lng * DEG) + "," + num(hit.dt, "%.1f");
+      } else {
+        status = "orbit";
+      }
+      if (el.e < 1) orbit = num(prm.ApD - surface, "%.1f") + "," + num(prm.PeD - surface, "%.1f") + "," + num(el.i * DEG);
+    }
+    table += csv::quote(v->GetName()) + "," + csv::quote(v->GetClassName()) + "," + status + "," + num(lat * DEG) +
+             "," + num(lng * DEG) + "," + num(v->GetAltitude(), "%.1f") + "," + orbit + "," + impact + "\n";
+  }
+  if (!ok || ec || !writeWhole(fs::path(dir_) / "vessels.csv", table)) {
+    *err = dir_ + ": cannot write the run record";
+    return false;
+  }
+  return true;
+}
+
+RunRecord::~RunRecord() {
+  if (events_) {
+    std::fclose(events_);
+    std::error_code ec;
+    fs::remove(eventsTmp_, ec);
+  }
+}
+
+}  // namespace talvor

@@ -1,0 +1,45 @@
+// What a run leaves in its folder for the flight report, beside the trace:
+//   run.ini      the scenario, the focus vessel, its target orbit and payload;
+//   events.csv   time_s,kind,vessel,text: the run's events (log and debug
+//                lines, vessels created and deleted, sounds, notes, windows,
+//                and "released": a vessel let go by the one that carried it,
+//                whose class is the text), a repeat in the next frame folded
+//                into the first;
+//   vessels.csv  every vessel at the end of the run and its fate: landed where
+//                it came down, in orbit, or falling, with where it will come
+//                down (drag left out).
+// Each file is written beside its final name and moved into place when whole,
+// so `talvor report` reads the same record the run was flown with.
+#pragma once
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "hostsim.h"
+
+namespace talvor {
+
+class RunRecord {
+ public:
+  // After the scenario is loaded. `tracePath` is the run's trace, if any.
+  bool open(const std::string& runDir, const host::Simulation& sim, const std::string& scenario,
+            const std::string& tracePath, std::string* err);
+  void event(const host::Event& e);
+  void step(double simt);  // after every step: notes what was let go
+  bool finish(const host::Simulation& sim, std::string* err);
+  ~RunRecord();
+
+ private:
+  std::string dir_, eventsTmp_;
+  std::FILE* events_ = nullptr;
+  double dt_ = 0;
+  std::map<std::tuple<int, std::string, std::string>, double> lastSeen_;
+  std::vector<host::Event> early_;  // events of the scenario's load, before open
+  bool opened_ = false;
+  std::map<std::string, std::string> carrier_;  // vessel -> class of the vessel it hangs on
+};
+
+}  // namespace talvor
