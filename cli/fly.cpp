@@ -22,6 +22,8 @@ constexpr double kCoastAfterFiring = 30.0;  // s of quiet flight that end a run
 constexpr double kLongestRun = 4 * 3600.0;   // s, the bound of a run without --for
 constexpr double kStatusEvery = 10.0;        // s between status lines
 
+}  // namespace
+
 std::string findScenario(const std::string& arg) {
   fs::path shipped = fs::path(TALVOR_SOURCE_DIR) / "scenarios";
   if (arg.empty()) return (shipped / "default.scn").string();
@@ -41,8 +43,6 @@ std::string newRunFolder() {
   for (int n = 2; fs::exists(dir, ec); ++n) dir = base + "-" + std::to_string(n);
   return dir;
 }
-
-}  // namespace
 
 std::string shippedConfigDir() { return (fs::path(TALVOR_SOURCE_DIR) / "config").string(); }
 

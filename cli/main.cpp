@@ -1,8 +1,9 @@
-// talvor: fly a scenario headless from the command line, or measure what the
-// launchers carry.
+// talvor: fly a scenario headless from the command line or live in the browser,
+// or measure what the launchers carry.
 #include <CLI/CLI.hpp>
 
 #include "capability.h"
+#include "deck.h"
 #include "fly.h"
 
 int main(int argc, char** argv) {
@@ -35,6 +36,16 @@ int main(int argc, char** argv) {
       ->capture_default_str()
       ->check(CLI::PositiveNumber);
   cap->add_option("--dt", co.dt, "step length in simulated seconds")->capture_default_str()->check(CLI::PositiveNumber);
+  talvor::DeckCommandOptions dko;
+  CLI::App* deck = app.add_subcommand("deck", "fly a scenario live in the browser: the flight deck");
+  deck->add_option("scenario", dko.scenario, "scenario file (default: scenarios/default.scn)");
+  deck->add_option("--port", dko.port, "port to serve on (default 8742, a free one when that is taken)")
+      ->check(CLI::Range(1, 65535));
+  deck->add_option("--bind", dko.bind, "address to serve on (default: loopback only)")->capture_default_str();
+  deck->add_option("--speed", dko.speed, "time speed: paused, 1, 10, 100, 1000 ... or max")->capture_default_str();
+  deck->add_option("--out", dko.outDir, "run folder (default: a new folder under runs/)");
+  deck->add_option("--dt", dko.dt, "step length in simulated seconds")->capture_default_str()->check(CLI::PositiveNumber);
+  deck->add_option("--clock", dko.clock, "fix the calendar time the modules read, for repeatable random draws");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -42,5 +53,6 @@ int main(int argc, char** argv) {
     return rc == 0 ? 0 : 2;
   }
   if (cap->parsed()) return talvor::capability(co, argv[0]);
+  if (deck->parsed()) return talvor::deckCommand(dko, argv[0]);
   return talvor::fly(fo, argv[0]);
 }
