@@ -49,6 +49,7 @@ bench: build
 	cmake --build $(BUILD) -j$(JOBS) --target benchmarks
 	./$(BUILD)/bin/bench_world
 	./$(BUILD)/bin/bench_launch
+	./$(BUILD)/bin/bench_deck
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-sanitize

@@ -111,7 +111,7 @@ void FlightDeck::watchReports() {
     in.seekg(static_cast<std::streamoff>(seen));
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     seen += text.size();
-    out_.post("report", json{{"file", fs::relative(report, runDir(), ec).string()}, {"text", text}}
+    out_.post("report", json{{"file", fs::relative(report, runDir(), ec).string()}, {"t", sim_->simTime()}, {"text", text}}
                             .dump(-1, ' ', false, json::error_handler_t::replace));
   }
 }
@@ -198,16 +198,28 @@ Reply FlightDeck::pressKeys(const std::vector<DWORD>& keys) {
   });
 }
 
-Reply FlightDeck::answerInputBox(const std::string& text) {
-  return submit([this, text] {
-    if (sim_->inputBoxes().empty()) return Reply::error(409, "no input box is open");
+// Why the oldest open box cannot take an answer meant for `box`; empty when it can.
+std::string FlightDeck::boxRefusal(std::optional<uintptr_t> box) const {
+  auto open = sim_->inputBoxes();
+  if (open.empty()) return "no input box is open";
+  if (box && open.front().id != *box) return "that input box is no longer open";
+  return "";
+}
+
+Reply FlightDeck::answerInputBox(const std::string& text, std::optional<uintptr_t> box) {
+  return submit([this, text, box] {
+    if (std::string why = boxRefusal(box); !why.empty()) return Reply::error(409, why);
     sim_->queueInputAnswer(text);
     return Reply{};
   });
 }
 
-Reply FlightDeck::cancelInputBox() {
-  return submit([this] { return sim_->cancelInputBox() ? Reply{} : Reply::error(409, "no input box is open"); });
+Reply FlightDeck::cancelInputBox(std::optional<uintptr_t> box) {
+  return submit([this, box] {
+    if (std::string why = boxRefusal(box); !why.empty()) return Reply::error(409, why);
+    sim_->cancelInputBox();
+    return Reply{};
+  });
 }
 
 Reply FlightDeck::closeWindow(uintptr_t handle) {

@@ -12,6 +12,7 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,8 +50,10 @@ class FlightDeck {
 
   // Commands, from any thread; each waits until the simulation has applied it.
   Reply pressKeys(const std::vector<DWORD>& keys);
-  Reply answerInputBox(const std::string& text);
-  Reply cancelInputBox();
+  // Answer or dismiss the oldest open input box; with a box id, only when that
+  // box is still the oldest open one (a page answering what it showed).
+  Reply answerInputBox(const std::string& text, std::optional<uintptr_t> box = {});
+  Reply cancelInputBox(std::optional<uintptr_t> box = {});
   Reply closeWindow(uintptr_t handle);
   Reply setFocus(const std::string& vessel);
   Reply setSpeed(double speed);
@@ -75,6 +78,7 @@ class FlightDeck {
   void sampleIfDue();
   void publishState();
   void watchReports();
+  std::string boxRefusal(std::optional<uintptr_t> box) const;
   bool openWorld(const std::string& scenario, host::InputError* err);
   void listen();
 

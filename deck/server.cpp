@@ -5,6 +5,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <thread>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
@@ -17,6 +18,7 @@ namespace deck {
 namespace {
 
 constexpr auto kStreamWait = std::chrono::milliseconds(250);
+constexpr auto kGather = std::chrono::milliseconds(20);
 constexpr int kQuietFramesBeforePing = 40;  // 10 s of nothing: a comment keeps proxies and dead peers honest
 
 void send(httplib::Response& res, const Reply& r) {
@@ -46,6 +48,18 @@ bool stringField(const json& j, const char* name, httplib::Response& res, std::s
     return false;
   }
   *out = it->get<std::string>();
+  return true;
+}
+
+// The optional "box" of an answer: the id of the input box it is meant for.
+bool boxField(const json& j, httplib::Response& res, std::optional<uintptr_t>* out) {
+  auto it = j.find("box");
+  if (it == j.end()) return true;
+  if (!it->is_number_unsigned()) {
+    send(res, Reply::error(400, "\"box\" must be an input box id"));
+    return false;
+  }
+  *out = it->get<uintptr_t>();
   return true;
 }
 
@@ -131,6 +145,9 @@ void DeckServer::routes() {
       if (!chunk.empty()) {
         *quiet = 0;
         if (!sink.is_writable() || !sink.write(chunk.data(), chunk.size())) return false;
+        // Let messages gather: at high speeds one write per pause instead of
+        // one per event keeps the stream from taking the simulation's time.
+        std::this_thread::sleep_for(kGather);
       }
       return true;
     });
@@ -148,12 +165,16 @@ void DeckServer::routes() {
   s.Post("/api/input", [this](const httplib::Request& req, httplib::Response& res) {
     json j;
     std::string text;
-    if (!body(req, res, &j) || !stringField(j, "text", res, &text)) return;
-    send(res, deck_.answerInputBox(text));
+    std::optional<uintptr_t> box;
+    if (!body(req, res, &j) || !stringField(j, "text", res, &text) || !boxField(j, res, &box)) return;
+    send(res, deck_.answerInputBox(text, box));
   });
 
-  s.Post("/api/input/cancel", [this](const httplib::Request&, httplib::Response& res) {
-    send(res, deck_.cancelInputBox());
+  s.Post("/api/input/cancel", [this](const httplib::Request& req, httplib::Response& res) {
+    json j;
+    std::optional<uintptr_t> box;
+    if (!body(req, res, &j) || !boxField(j, res, &box)) return;
+    send(res, deck_.cancelInputBox(box));
   });
 
   s.Post("/api/window/close", [this](const httplib::Request& req, httplib::Response& res) {

@@ -169,7 +169,9 @@ std::string stateJson(host::Simulation& sim, const talvor::FlightWatch& watch, c
                            {"controls", controls}});
   }
   s["windows"] = windows;
-  s["boxes"] = sim.inputBoxes();
+  json boxes = json::array();
+  for (const host::InputBoxView& b : sim.inputBoxes()) boxes.push_back(json{{"id", b.id}, {"title", b.title}});
+  s["boxes"] = boxes;
   return dump(s);
 }
 

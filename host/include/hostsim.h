@@ -67,6 +67,11 @@ struct AnnotationView {
   VECTOR3 colour{};                         // red, green, blue, 0 to 1
 };
 
+struct InputBoxView {
+  uintptr_t id = 0;  // never reused in a run
+  std::string title;
+};
+
 class Simulation {
  public:
   explicit Simulation(const SimOptions& opt);
@@ -103,11 +108,11 @@ class Simulation {
   // real close box sends). False when no such window is open.
   bool closeWindow(HWND window);
 
-  // The screen: open windows (in opening order), annotations, the titles of
-  // the input boxes waiting for an answer (oldest first).
+  // The screen: open windows (in opening order), annotations, the input
+  // boxes waiting for an answer (oldest first).
   std::vector<WindowView> windows() const;
   std::vector<AnnotationView> annotations() const;
-  std::vector<std::string> inputBoxes() const;
+  std::vector<InputBoxView> inputBoxes() const;
 
   // What happened. The listener (if any) sees each event as it is recorded.
   const std::vector<Event>& events() const;

@@ -137,7 +137,11 @@ bool Simulation::cancelInputBox() {
   return true;
 }
 
-std::vector<std::string> Simulation::inputBoxes() const { return pendingInputBoxes(); }
+std::vector<InputBoxView> Simulation::inputBoxes() const {
+  std::vector<InputBoxView> out;
+  for (const auto& b : g_boxes) out.push_back(InputBoxView{b.id, b.title});
+  return out;
+}
 
 std::vector<AnnotationView> Simulation::annotations() const {
   std::vector<AnnotationView> out;

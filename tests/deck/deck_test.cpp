@@ -60,11 +60,13 @@ class Deck : public ::testing::Test, public testworld::SimWorld {
     return {r->status, json::parse(r->body, nullptr, false)};
   }
 
-  // The numbered messages so far, read straight from the outbox.
+  // The numbered messages so far, read straight from the outbox (the state
+  // that follows them is kept in `state`).
   std::vector<sse::Frame> ordered() {
     std::vector<sse::Frame> out;
     for (auto& f : sse::parse(out_.take(cursor, 0ms, SIZE_MAX)))
       if (f.id) out.push_back(f);
+      else state = json::parse(f.data);
     return out;
   }
 
@@ -81,6 +83,7 @@ class Deck : public ::testing::Test, public testworld::SimWorld {
 
   deck::Outbox out;
   deck::Outbox& out_ = out;
+  json state;
   deck::Outbox::Cursor cursor;
   std::unique_ptr<deck::FlightDeck> flight;
   std::unique_ptr<deck::DeckServer> server;
@@ -188,6 +191,19 @@ TEST_F(Deck, CommandsReachTheWorldAndASaveLoadsBack) {
   EXPECT_EQ(inputs[1], "|Please input APA in [km]: \"300\"");
   EXPECT_NE(inputs[5].find(": cancelled"), std::string::npos);
 
+  // A page answering the box it showed: the answer goes to that box only.
+  ASSERT_EQ(post("/api/key", R"({"keys":"A"})").first, 200);
+  for (int i = 0; i < 100 && (state.is_null() || state["boxes"].empty()); ++i) {
+    std::this_thread::sleep_for(10ms);
+    ordered();
+  }
+  ASSERT_EQ(state["boxes"].size(), 1u);
+  const uintptr_t box = state["boxes"][0]["id"];
+  EXPECT_EQ(post("/api/input", json{{"text", "350"}, {"box", box + 1}}.dump()).first, 409);
+  EXPECT_EQ(post("/api/input", json{{"text", "350"}, {"box", box}}.dump()).first, 200);
+  EXPECT_EQ(post("/api/input", json{{"text", "350"}, {"box", box}}.dump()).first, 409);
+  EXPECT_EQ(texts(ordered(), "input"), std::vector<std::string>{"|Please input APA in [km]: \"350\""});
+
   // Focus to the pad and back.
   std::string pad;
   for (const auto& c : created)
@@ -204,7 +220,7 @@ TEST_F(Deck, CommandsReachTheWorldAndASaveLoadsBack) {
   ASSERT_EQ(status, 200);
   const std::string file = saved["file"];
   const std::string text = testworld::readFile(dir / "run" / file);
-  EXPECT_NE(text.find("TGT_APOGEE 300000"), std::string::npos) << text;
+  EXPECT_NE(text.find("TGT_APOGEE 350000"), std::string::npos) << text;
   auto list = client->Get("/api/saves");
   ASSERT_TRUE(list);
   EXPECT_EQ(json::parse(list->body)["files"], json::array({file}));

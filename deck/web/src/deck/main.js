@@ -42,7 +42,7 @@ function onOrdered(kind, m) {
   } else if (kind === 'report') {
     reports.push(m);
     $('report').textContent = `${m.file}\n${m.text}`;
-    log.add({ kind: 'report', who: '', text: `launch report written to ${m.file}`, t: latest?.t ?? 0 });
+    log.add({ kind: 'report', who: '', text: `launch report written to ${m.file}`, t: m.t });
   }
 }
 
@@ -112,9 +112,24 @@ function drawFlight(state) {
   }));
 }
 
+// States are drawn at most once per display frame, the latest one.
+let pending = null;
 function onState(state) {
   latest = state;
   stateCount += 1;
+  pending = state;
+}
+function frame() {
+  log.flush();
+  if (pending) {
+    draw(pending);
+    pending = null;
+  }
+  requestAnimationFrame(frame);
+}
+requestAnimationFrame(frame);
+
+function draw(state) {
   $('clock').textContent = `t = ${state.t.toFixed(2)} s`;
   $('met').textContent = state.flight && state.flight.met !== null ? `MET ${hms(state.flight.met)}` : '';
   const sp = state.speed < 0 ? 'max' : state.speed === 0 ? 'paused' : String(state.speed);

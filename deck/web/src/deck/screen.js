@@ -85,36 +85,41 @@ export function drawWindows(windows, onError) {
 }
 
 // Input boxes: the oldest waiting one is shown as a modal form; its answer
-// goes to the module's callback, Cancel dismisses it.
+// goes to the module's callback, Cancel dismisses it. Each box has an id: a
+// box once answered here is never shown again, even by a state that left
+// before the answer arrived, and the answer names its box.
 export function inputBoxes(onNotice) {
   const dlg = document.getElementById('inputbox');
+  const form = dlg.querySelector('form');
   const title = document.getElementById('inputbox-title');
   const text = document.getElementById('inputbox-text');
   const error = document.getElementById('inputbox-error');
+  const done = new Set();
   let shown = null;
-  let busy = false;
-  dlg.addEventListener('close', async () => {
-    const answer = dlg.returnValue;
-    if (answer !== 'ok' && answer !== 'cancel') return;  // closed because the box went away
-    busy = true;
-    const r = answer === 'ok'
-      ? await command('/api/input', { text: text.value })
-      : await command('/api/input/cancel');
-    busy = false;
+  const answer = async (ok) => {
+    const box = shown;
+    done.add(box.id);
     shown = null;
+    const r = ok
+      ? await command('/api/input', { text: text.value, box: box.id })
+      : await command('/api/input/cancel', { box: box.id });
     if (!r.ok) onNotice(r.body.error);
+  };
+  form.addEventListener('submit', (e) => {
+    if (!shown) return;
+    answer(e.submitter?.value !== 'cancel');
   });
-  dlg.addEventListener('cancel', () => { dlg.returnValue = 'cancel'; });
+  dlg.addEventListener('cancel', () => { if (shown) answer(false); });  // Escape
   return (boxes) => {
-    if (busy) return;
-    const first = boxes[0] ?? null;
-    if (first === null) {
-      if (dlg.open) { shown = null; dlg.returnValue = ''; dlg.close(); }
+    const next = boxes.find((b) => !done.has(b.id)) ?? null;
+    if (next === null) {
+      if (dlg.open) dlg.close();
+      text.blur();
       return;
     }
-    if (shown === first && dlg.open) return;
-    shown = first;
-    title.textContent = first;
+    if (shown && shown.id === next.id && dlg.open) return;
+    shown = next;
+    title.textContent = next.title;
     text.value = '';
     error.textContent = boxes.length > 1 ? `${boxes.length - 1} more waiting` : '';
     if (!dlg.open) dlg.showModal();
