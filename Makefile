@@ -5,7 +5,11 @@
 
 BUILD    ?= build
 JOBS     ?= 2
-PACKAGES := cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
+PACKAGES := cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev \
+            libcpp-httplib-dev nlohmann-json3-dev chromium
+# Node.js and npm build the flight deck's page; any install that puts them on
+# the PATH will do, Debian's packages are taken when they are missing.
+COMMANDS := node:nodejs npm:npm
 
 .PHONY: all deps build fly test sanitize bench clean
 
@@ -14,6 +18,8 @@ all: build
 deps:
 	@missing=""; for p in $(PACKAGES); do \
 	  dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
+	for c in $(COMMANDS); do \
+	  command -v $${c%%:*} >/dev/null 2>&1 || missing="$$missing $${c#*:}"; done; \
 	if [ -n "$$missing" ]; then \
 	  echo "installing:$$missing"; \
 	  SUDO=""; [ "$$(id -u)" -eq 0 ] || SUDO=sudo; \

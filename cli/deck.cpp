@@ -52,15 +52,6 @@ int deckCommand(const DeckCommandOptions& o, const char* argv0) {
                  o.speed.c_str());
     return 2;
   }
-  const std::string web = webDir();
-  std::error_code ec;
-  if (!fs::exists(fs::path(web) / "index.html", ec)) {
-    std::fprintf(stderr,
-                 "talvor deck: the deck's page was not built (%s/index.html is missing).\n"
-                 "Install Node.js and npm (apt-get install nodejs npm) and build again (make fly).\n",
-                 web.c_str());
-    return 1;
-  }
   opt.scenario = findScenario(o.scenario);
   opt.sim.dt = o.dt;
   opt.sim.outDir = o.outDir.empty() ? newRunFolder() : o.outDir;
@@ -74,6 +65,15 @@ int deckCommand(const DeckCommandOptions& o, const char* argv0) {
   if (!flight.load(&err)) {
     std::fprintf(stderr, "%s\n", err.what().c_str());
     return 2;
+  }
+  const std::string web = webDir();
+  std::error_code ec;
+  if (!fs::exists(fs::path(web) / "index.html", ec)) {
+    std::fprintf(stderr,
+                 "talvor deck: the deck's page was not built (%s/index.html is missing).\n"
+                 "Install Node.js and npm (apt-get install nodejs npm) and build again (make fly).\n",
+                 web.c_str());
+    return 1;
   }
   deck::DeckServer server(flight, out, web);
   const bool fixedPort = o.port > 0;

@@ -68,11 +68,6 @@ bool Outbox::closed() const {
   return closed_;
 }
 
-uint64_t Outbox::lastSeq() const {
-  std::lock_guard<std::mutex> lock(m_);
-  return frames_.size();
-}
-
 uint64_t Outbox::orderedBytes() const {
   std::lock_guard<std::mutex> lock(m_);
   return bytes_;

@@ -36,7 +36,6 @@ class Outbox {
   void close();
   bool closed() const;
 
-  uint64_t lastSeq() const;
   uint64_t orderedBytes() const;  // SSE bytes of every ordered message so far
 
  private:

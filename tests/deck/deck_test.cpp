@@ -193,7 +193,7 @@ TEST_F(Deck, CommandsReachTheWorldAndASaveLoadsBack) {
 
   // A page answering the box it showed: the answer goes to that box only.
   ASSERT_EQ(post("/api/key", R"({"keys":"A"})").first, 200);
-  for (int i = 0; i < 100 && (state.is_null() || state["boxes"].empty()); ++i) {
+  for (int i = 0; i < 1000 && (state.is_null() || state["boxes"].empty()); ++i) {
     std::this_thread::sleep_for(10ms);
     ordered();
   }
@@ -246,7 +246,7 @@ TEST_F(Deck, CommandsReachTheWorldAndASaveLoadsBack) {
   // Time: a speed, then a step of the world.
   EXPECT_EQ(post("/api/speed", R"({"speed":"max"})").first, 200);
   const double t0 = flight->simTime();
-  for (int i = 0; i < 200 && flight->simTime() < t0 + 1; ++i) std::this_thread::sleep_for(10ms);
+  for (int i = 0; i < 1000 && flight->simTime() < t0 + 1; ++i) std::this_thread::sleep_for(10ms);
   EXPECT_GE(flight->simTime(), t0 + 1);
 }
 

@@ -138,6 +138,16 @@ async function mannedFlight(ctx) {
       assert.equal(await win.locator('.ctl[data-id="1002"]').innerText(), '03:00');
     });
 
+    await step('[W] opens the Altitude - Speed window, its close box closes it', async () => {
+      await page.keyboard.press('w');
+      const win = page.locator('.window[data-caption="Altitude - Speed"]');
+      await win.waitFor();
+      await until(page, () => /^Velocity: \d+ m\/s$/.test(document.querySelector('.window[data-caption="Altitude - Speed"] .ctl[data-id="1005"]')?.textContent));
+      await win.locator('.window-close').click();
+      await win.waitFor({ state: 'detached' });
+      await until(page, () => /window\s+close "Altitude - Speed"/.test(document.querySelector('#log').innerText));
+    });
+
     await step('the tower moves away at T-480 s', async () => {
       await page.click('#time-controls button[data-speed="100"]');
       await until(page, () => (window.deck.state.vessels.find((v) => v.name === 'CrosswayA')?.anims[0] ?? 0) > 0.05);
@@ -235,8 +245,9 @@ async function abortFlight(ctx) {
     await step('[SPACE] twice aborts the crewed flight', async () => {
       await page.goto(deck.url);
       await until(page, () => window.deck?.state?.vessels.length >= 4);
-      await page.click('#time-controls button[data-speed="100"]');
-      await until(page, () => window.deck.state.flight.met > 20);
+      // 10x: the escape tower goes some 200 s after lift-off, and with it the abort.
+      await page.click('#time-controls button[data-speed="10"]');
+      await until(page, () => window.deck.state.flight.met > 10);
       await page.click('#time-controls button[data-speed="1"]');
       await page.keyboard.press('Space');
       await until(page, () => /Abort\? \[SPACE\] TO CONFIRM/.test(document.querySelector('#log').innerText));

@@ -167,7 +167,7 @@ export function globe() {
         if (!target) {
           const up = p.clone().normalize();
           const side = new THREE.Vector3(0, 1, 0).cross(up).normalize();
-          camera.position.copy(p).add(up.multiplyScalar(1.2)).add(side.multiplyScalar(1.2));
+          camera.position.copy(p).add(up.multiplyScalar(0.12)).add(side.multiplyScalar(0.3));
         } else {
           camera.position.add(p.clone().sub(target));
         }

@@ -25,7 +25,7 @@ export function drawGround(vessels) {
     const d = box.querySelector(`[data-vessel="${CSS.escape(v.name)}"]`);
     d.querySelectorAll('.part').forEach((p, i) => {
       const s = v.anims[i] ?? 0;
-      p.querySelector('.arm').setAttribute('transform', `rotate(${-90 * s})`);
+      p.querySelector('.arm').setAttribute('transform', `rotate(${-90 * Math.min(1, Math.max(0, s))})`);
       p.querySelector('.pval').textContent = s.toFixed(2);
     });
   }

@@ -68,10 +68,11 @@ export function keysOf(cls) {
   return [];
 }
 
-// Names of the moving parts of ground objects, by animation index.
+// Names of the moving parts of ground objects: one animation per key sequence,
+// in the order of the sequence tables.
 const partNames = [
-  [/PadTa$|PadTc$/i, ['lower arm', 'middle arm', 'upper arm 1', 'upper arm 2', 'clamp 1', 'clamp 2', 'clamp 3', 'clamp 4']],
-  [/PadTb$/i, ['arm 1', 'arm 2', 'arm 3', 'arm 4', 'clamp 1', 'clamp 2', 'clamp 3', 'clamp 4', 'gate L', 'gate R']],
+  [/PadTa$|PadTc$/i, ['lower arm', 'upper arms', 'base clamps', 'middle arm']],
+  [/PadTb$/i, ['arm 1', 'arm 2', 'arm 3', 'arm 4', 'base clamps', 'gates']],
   [/CrossWay/i, ['tower', 'crew arm']],
 ];
 export function partName(cls, i) {

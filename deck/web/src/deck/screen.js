@@ -42,13 +42,14 @@ export function drawNotes(notes) {
 const DLU_X = 1.5, DLU_Y = 1.625;
 
 // A window drawn from its template: group boxes (buttons without an id) as
-// frames, static fields as texts, hidden windows and controls left out. Its
-// close box sends the window's cancel, as the real one does.
+// frames, static fields as texts. Its close box sends the window's cancel, as
+// the real one does.
 function windowElement(w, onError) {
   const box = el('div', 'window');
+  box.dataset.handle = w.handle;
   box.dataset.caption = w.caption;
   const title = el('div', 'window-title');
-  title.append(el('span', '', w.caption));
+  title.append(el('span', 'window-caption', w.caption));
   const close = el('button', 'window-close', '×');
   close.title = 'close';
   close.onclick = async () => {
@@ -60,28 +61,48 @@ function windowElement(w, onError) {
   body.style.width = `${w.size[0] * DLU_X}px`;
   body.style.height = `${w.size[1] * DLU_Y}px`;
   for (const c of w.controls) {
-    if (!c.visible) continue;
     const group = c.cls.toLowerCase() === 'button' && c.id === -1;
-    const d = el(group ? 'fieldset' : 'div', group ? 'ctl-group' : 'ctl', group ? undefined : c.text);
-    if (group) d.append(el('legend', '', c.text));
+    const d = el(group ? 'fieldset' : 'div', group ? 'ctl-group' : 'ctl');
+    if (group) d.append(el('legend'));
     d.dataset.id = c.id;
     const [x, y, cw, ch] = c.box;
     Object.assign(d.style, {
       left: `${x * DLU_X}px`, top: `${y * DLU_Y}px`, width: `${cw * DLU_X}px`, height: `${ch * DLU_Y}px`,
     });
-    if (c.font > 0) d.style.fontSize = `${Math.round(c.font * 0.75)}px`;
     body.append(d);
   }
   box.append(title, body);
   return box;
 }
 
+// The live parts of a window: caption, texts, fonts, what is hidden.
+function updateWindow(box, w) {
+  box.dataset.caption = w.caption;
+  box.querySelector('.window-caption').textContent = w.caption;
+  const ctls = box.querySelector('.window-body').children;
+  w.controls.forEach((c, i) => {
+    const d = ctls[i];
+    const t = d.tagName === 'FIELDSET' ? d.firstChild : d;
+    if (t.textContent !== c.text) t.textContent = c.text;
+    d.hidden = !c.visible;
+    d.style.fontSize = c.font > 0 ? `${Math.round(c.font * 0.75)}px` : '';
+  });
+}
+
+// Windows are kept on the page while they are open and updated in place, so
+// a close box under the pointer stays the same button while its texts change.
 export function drawWindows(windows, onError) {
   const layer = document.getElementById('windows');
-  const key = JSON.stringify(windows);
-  if (layer.dataset.key === key) return;  // unchanged: keep the DOM (and the close buttons) still
-  layer.dataset.key = key;
-  layer.replaceChildren(...windows.filter((w) => w.visible).map((w) => windowElement(w, onError)));
+  const open = new Map(windows.filter((w) => w.visible).map((w) => [String(w.handle), w]));
+  for (const box of [...layer.children]) if (!open.has(box.dataset.handle)) box.remove();
+  for (const [handle, w] of open) {
+    let box = layer.querySelector(`[data-handle="${handle}"]`);
+    if (!box) {
+      box = windowElement(w, onError);
+      layer.append(box);
+    }
+    updateWindow(box, w);
+  }
 }
 
 // Input boxes: the oldest waiting one is shown as a modal form; its answer
