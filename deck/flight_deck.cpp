@@ -1,5 +1,6 @@
 #include "flight_deck.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -37,12 +38,16 @@ Reply Reply::error(int status, const std::string& message) {
 FlightDeck::FlightDeck(DeckOptions o, Outbox& out) : opt_(std::move(o)), out_(out) { clock_.speed = opt_.speed; }
 
 FlightDeck::~FlightDeck() {
-  std::unique_lock<std::mutex> lock(m_);
+  endCommands();
+  sim_.reset();  // modules unloaded while the outbox still listens
+}
+
+// No more commands: those still waiting are answered that the flight is over.
+void FlightDeck::endCommands() {
+  std::lock_guard<std::mutex> lock(m_);
   running_ = false;
   for (Command& c : commands_) c.done.set_value(Reply::error(503, "the flight has ended"));
   commands_.clear();
-  lock.unlock();
-  sim_.reset();  // modules unloaded while the outbox still listens
 }
 
 void FlightDeck::listen() {
@@ -166,7 +171,8 @@ void FlightDeck::run(const std::atomic<bool>& stop) {
     now = Wall::now();
     if (now >= nextState) {
       const double wall = seconds(now - lastState);
-      clock_.achieved = wall > 0 ? (sim_->simTime() - simAtLastState) / wall : 0;
+      // (A world loaded meanwhile starts its clock again at 0.)
+      clock_.achieved = wall > 0 ? std::max(0.0, sim_->simTime() - simAtLastState) / wall : 0;
       publishState();
       lastState = now;
       simAtLastState = sim_->simTime();
@@ -182,10 +188,7 @@ void FlightDeck::run(const std::atomic<bool>& stop) {
     std::unique_lock<std::mutex> lock(m_);
     wake_.wait_until(lock, wakeAt, [&] { return !commands_.empty() || stop; });
   }
-  std::lock_guard<std::mutex> lock(m_);
-  running_ = false;
-  for (Command& c : commands_) c.done.set_value(Reply::error(503, "the flight has ended"));
-  commands_.clear();
+  endCommands();
 }
 
 // --- commands --------------------------------------------------------------

@@ -74,6 +74,7 @@ class FlightDeck {
   };
   Reply submit(std::function<Reply()> fn);
   void applyCommands();
+  void endCommands();
   void stepOnce();
   void sampleIfDue();
   void publishState();
