@@ -192,6 +192,8 @@ TEST_F(Deck, CommandsReachTheWorldAndASaveLoadsBack) {
   EXPECT_NE(inputs[5].find(": cancelled"), std::string::npos);
 
   // A page answering the box it showed: the answer goes to that box only.
+  ordered();
+  state = json();  // a state from after the key, not one still showing an earlier box
   ASSERT_EQ(post("/api/key", R"({"keys":"A"})").first, 200);
   for (int i = 0; i < 1000 && (state.is_null() || state["boxes"].empty()); ++i) {
     std::this_thread::sleep_for(10ms);
