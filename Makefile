@@ -7,7 +7,10 @@
 BUILD    ?= build
 JOBS     ?= 2
 PACKAGES := cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev \
-            clang lib32stdc++-12-dev libc6-dev-i386 chromium
+            clang lib32stdc++-12-dev libc6-dev-i386 libcpp-httplib-dev nlohmann-json3-dev chromium
+# Node.js and npm build the flight deck's page; any install that puts them on
+# the PATH will do, Debian's packages are taken when they are missing.
+COMMANDS := node:nodejs npm:npm
 
 .PHONY: all deps build fly test sdk-check sanitize bench clean
 
@@ -16,7 +19,8 @@ all: build
 deps:
 	@missing=""; for p in $(PACKAGES); do \
 	  dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
-	command -v npm >/dev/null 2>&1 || missing="$$missing nodejs npm"; \
+	for c in $(COMMANDS); do \
+	  command -v $${c%%:*} >/dev/null 2>&1 || missing="$$missing $${c#*:}"; done; \
 	if [ -n "$$missing" ]; then \
 	  echo "installing:$$missing"; \
 	  SUDO=""; [ "$$(id -u)" -eq 0 ] || SUDO=sudo; \
@@ -59,6 +63,7 @@ sanitize: deps
 bench: build
 	cmake --build $(BUILD) -j$(JOBS) --target benchmarks
 	./$(BUILD)/bin/bench_host
+	./$(BUILD)/bin/bench_deck
 	node bench/report_page.mjs $(BUILD)
 
 clean:

@@ -28,6 +28,8 @@ constexpr double kLongestRun = 4 * 3600.0;   // s, the bound of a run without --
 constexpr double kStatusEvery = 10.0;        // s between status lines
 constexpr double kReportLookEvery = 0.1;     // s between looks at the armed launchers' reports
 
+}  // namespace
+
 std::string findScenario(const std::string& arg) {
   fs::path shipped = fs::path(TALVOR_SOURCE_DIR) / "scenarios";
   if (arg.empty()) return (shipped / "default.scn").string();
@@ -47,8 +49,6 @@ std::string newRunFolder() {
   for (int n = 2; fs::exists(dir, ec); ++n) dir = base + "-" + std::to_string(n);
   return dir;
 }
-
-}  // namespace
 
 std::string shippedConfigDir() { return (fs::path(TALVOR_SOURCE_DIR) / "config").string(); }
 

@@ -27,4 +27,10 @@ int fly(const FlyOptions& o, const char* argv0);
 std::string shippedConfigDir();
 std::string moduleDir(const char* argv0);
 
+// A scenario argument as the commands take it: empty for the default launch;
+// a path; or a bare name looked up in scenarios/, with or without ".scn".
+std::string findScenario(const std::string& arg);
+// A new run folder runs/<date>-<time> (with -2, -3 ... when taken).
+std::string newRunFolder();
+
 }  // namespace talvor

@@ -1,5 +1,5 @@
-// talvor: fly a scenario headless from the command line, make a run's flight
-// report, or measure what the launchers carry.
+// talvor: fly a scenario headless from the command line or live in the browser,
+// make a run's flight report, or measure what the launchers carry.
 #include <CLI/CLI.hpp>
 
 #include <cmath>
@@ -8,6 +8,7 @@
 #include <string>
 
 #include "capability.h"
+#include "deck.h"
 #include "fly.h"
 #include "report.h"
 
@@ -85,6 +86,17 @@ int main(int argc, char** argv) {
   cap->add_option("--guidance", co.guidance, "insertion guidance: 0 powered explicit, 1 unified powered flight")
       ->capture_default_str()
       ->check(CLI::Range(0, 1));
+  talvor::DeckCommandOptions dko;
+  CLI::App* deck = app.add_subcommand("deck", "fly a scenario live in the browser: the flight deck");
+  deck->add_option("scenario", dko.scenario, "scenario file (default: scenarios/default.scn)");
+  deck->add_option("--port", dko.port, "port to serve on (default 8742, a free one when that is taken)")
+      ->check(CLI::Range(1, 65535));
+  deck->add_option("--bind", dko.bind, "address to serve on (default: loopback only)")->capture_default_str();
+  deck->add_option("--speed", dko.speed, "time speed: paused, 1, 10, 100, 1000 ... or max")->capture_default_str();
+  deck->add_option("--out", dko.outDir, "run folder (default: a new folder under runs/)");
+  deck->add_option("--dt", dko.dt, "step length in simulated seconds")->capture_default_str()->check(within(kMinStep, kMaxStep, " s"));
+  deck->add_option("--clock", dko.clock, "fix the calendar time the modules read, for repeatable random draws")
+      ->check(within(0, 1e12, " s since 1970"));
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -93,6 +105,7 @@ int main(int argc, char** argv) {
   }
   if (cap->parsed()) return talvor::capability(co, argv[0]);
   if (rep->parsed()) return talvor::report(ro, argv[0]);
+  if (deck->parsed()) return talvor::deckCommand(dko, argv[0]);
   fo.reportWanted = reportOpt->count() > 0;
   if (fo.traceStep < fo.dt) {
     if (fly->count("--trace-step") > 0) {

@@ -73,6 +73,33 @@ struct HudText {
   std::string text;
 };
 
+// What the headless screen shows right now, for a front end that draws it.
+struct ControlView {
+  int id = 0;
+  std::string cls, text;                    // "Static", "Button", ...
+  bool visible = true;
+  int x = 0, y = 0, width = 0, height = 0;  // dialog units
+  int fontHeight = 0;                       // pixels of a font the module set; 0: the dialog's own
+};
+struct WindowView {
+  HWND handle = nullptr;
+  std::string caption;
+  bool visible = true;
+  int width = 0, height = 0;  // dialog units
+  std::vector<ControlView> controls;
+};
+struct AnnotationView {
+  std::string text;
+  double x1 = 0, y1 = 0, x2 = 1, y2 = 1;  // fractions of the screen
+  double size = 1;
+  VECTOR3 colour{};                         // red, green, blue, 0 to 1
+};
+
+struct InputBoxView {
+  uintptr_t id = 0;  // never reused in a run
+  std::string title;
+};
+
 class Simulation {
  public:
   explicit Simulation(const SimOptions& opt);
@@ -102,6 +129,18 @@ class Simulation {
   // to the focus vessel; answers for input boxes, used in order as boxes open.
   void pressKeys(const std::vector<DWORD>& keys);
   void queueInputAnswer(const std::string& text);
+  // The user dismisses the oldest open input box: its callback is not called.
+  // False when no box is open.
+  bool cancelInputBox();
+  // The user clicks a window's close box (IDCANCEL to its procedure, as the
+  // real close box sends). False when no such window is open.
+  bool closeWindow(HWND window);
+
+  // The screen: open windows (in opening order), annotations, the input
+  // boxes waiting for an answer (oldest first).
+  std::vector<WindowView> windows() const;
+  std::vector<AnnotationView> annotations() const;
+  std::vector<InputBoxView> inputBoxes() const;
 
   // What happened. The listener (if any) sees each event as it is recorded.
   const std::vector<Event>& events() const;

@@ -87,6 +87,12 @@ const FontRec* fontRecord(HFONT font) {
   return it == g_fonts.end() ? nullptr : &it->second;
 }
 
+std::vector<DialogRec> dialogRecords() {
+  std::vector<DialogRec> out;
+  for (const auto& [h, d] : g_dialogs) out.push_back(d);
+  return out;
+}
+
 void dialogsReset() {
   g_dialogs.clear();
   g_controls.clear();
@@ -123,10 +129,13 @@ HWND oapiOpenDialog(HINSTANCE inst, int resourceId, DLGPROC proc, void* context)
   rec.caption = tpl->caption;
   rec.proc = proc;
   rec.context = context;
+  rec.width = tpl->width;
+  rec.height = tpl->height;
   for (const auto& c : tpl->controls) {
     uintptr_t ch = g_nextHandle++;
     g_controls[ch] = {h, rec.controls.size()};
-    rec.controls.push_back(ControlRec{reinterpret_cast<HWND>(ch), c.id, c.cls, c.text, c.visible, nullptr});
+    rec.controls.push_back(ControlRec{reinterpret_cast<HWND>(ch), c.id, c.cls, c.text, c.visible, nullptr,
+                                      c.x, c.y, c.width, c.height});
   }
   g_dialogs[h] = rec;
   recordEvent(Event::Dialog, "", "open \"" + rec.caption + "\"");

@@ -103,14 +103,16 @@ bool control(Reader& r, int lineNo, const std::string& kw, const std::string& ar
   auto a = splitArgs(args, &q);
   RcControl c;
   long id = 0;
-  size_t idIdx = 1;
+  size_t idIdx = 1, posIdx = 2;
   if (kw == "CONTROL") {
+    posIdx = 4;
     if (a.size() < 8) return r.fail(lineNo, "CONTROL needs text, id, class, style, x, y, width, height");
     c.text = a[0];
     c.cls = a[2];
   } else if (kw == "EDITTEXT") {
     if (a.size() < 5) return r.fail(lineNo, "EDITTEXT needs id, x, y, width, height");
     idIdx = 0;
+    posIdx = 1;
     c.cls = "Edit";
   } else {
     if (a.size() < 6) return r.fail(lineNo, kw + " needs text, id, x, y, width, height");
@@ -119,6 +121,12 @@ bool control(Reader& r, int lineNo, const std::string& kw, const std::string& ar
   }
   if (!r.value(a[idIdx], &id)) return r.fail(lineNo, "control id '" + a[idIdx] + "' is not a number or a known name");
   c.id = (int)id;
+  int* geometry[] = {&c.x, &c.y, &c.width, &c.height};
+  for (size_t k = 0; k < 4; ++k) {
+    long v;
+    if (!r.value(a[posIdx + k], &v)) return r.fail(lineNo, "control position '" + a[posIdx + k] + "' is not a number");
+    *geometry[k] = (int)v;
+  }
   c.visible = args.find("NOT WS_VISIBLE") == std::string::npos;
   dlg->controls.push_back(c);
   return true;
@@ -169,6 +177,12 @@ bool parseRcFile(const std::string& path, std::vector<RcDialog>* out, InputError
         if (!r.value(kw, &id)) return r.fail(lineNo, "dialog id '" + kw + "' is not a number or a known name");
         out->push_back(RcDialog{(int)id, "", {}});
         dlg = &out->back();
+        // "id DIALOGEX x, y, width, height"
+        std::vector<bool> q;
+        auto box = splitArgs(rest2, &q);
+        long v;
+        if (box.size() >= 4 && r.value(box[2], &v)) dlg->width = (int)v;
+        if (box.size() >= 4 && r.value(box[3], &v)) dlg->height = (int)v;
       } else if (kw == "CAPTION" && dlg) {
         std::vector<bool> q;
         dlg->caption = splitArgs(rest, &q)[0];

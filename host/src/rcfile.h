@@ -14,12 +14,14 @@ struct RcControl {
   std::string cls;  // "Static", "Button", "Edit", or a CONTROL's class
   std::string text;
   bool visible = true;
+  int x = 0, y = 0, width = 0, height = 0;  // dialog units
 };
 
 struct RcDialog {
   int id = 0;
   std::string caption;
   std::vector<RcControl> controls;
+  int width = 0, height = 0;  // dialog units
 };
 
 // Reads the script and any header it #includes (quoted, same folder) for the

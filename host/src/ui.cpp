@@ -132,6 +132,45 @@ void Simulation::queueInputAnswer(const std::string& text) {
   answerBoxes();
 }
 
+bool Simulation::cancelInputBox() {
+  if (g_boxes.empty()) return false;
+  std::string title = g_boxes.front().title;
+  g_boxes.pop_front();
+  recordEvent(Event::InputBox, "", title + ": cancelled");
+  return true;
+}
+
+std::vector<InputBoxView> Simulation::inputBoxes() const {
+  std::vector<InputBoxView> out;
+  for (const auto& b : g_boxes) out.push_back(InputBoxView{b.id, b.title});
+  return out;
+}
+
+std::vector<AnnotationView> Simulation::annotations() const {
+  std::vector<AnnotationView> out;
+  for (const auto& [id, n] : g_notes) out.push_back(AnnotationView{n.text, n.x1, n.y1, n.x2, n.y2, n.size, n.colour});
+  return out;
+}
+
+std::vector<WindowView> Simulation::windows() const {
+  std::vector<WindowView> out;
+  for (const DialogRec& d : dialogRecords()) {
+    WindowView w{d.hwnd, d.caption, d.visible, d.width, d.height, {}};
+    for (const ControlRec& c : d.controls) {
+      const FontRec* f = c.font ? fontRecord(c.font) : nullptr;
+      w.controls.push_back(ControlView{c.id, c.cls, c.text, c.visible, c.x, c.y, c.width, c.height, f ? f->height : 0});
+    }
+    out.push_back(std::move(w));
+  }
+  return out;
+}
+
+bool Simulation::closeWindow(HWND window) {
+  if (!dialogRecord(window)) return false;
+  SendMessageA(window, WM_COMMAND, IDCANCEL, 0);
+  return true;
+}
+
 std::vector<HudText> Simulation::drawHud() {
   auto* v3 = asVessel3(oapiGetFocusInterface());
   if (!v3) return {};

@@ -26,6 +26,7 @@ struct ControlRec {
   std::string text;
   bool visible = true;
   HFONT font = nullptr;
+  int x = 0, y = 0, width = 0, height = 0;  // dialog units, from the template
 };
 
 struct DialogRec {
@@ -36,6 +37,7 @@ struct DialogRec {
   DLGPROC proc = nullptr;
   void* context = nullptr;
   bool visible = true;
+  int width = 0, height = 0;  // dialog units, from the template
   std::vector<ControlRec> controls;
   const ControlRec* control(int id) const;
 };
@@ -59,6 +61,8 @@ std::vector<AnnotationRec> annotations();
 // Open dialog of a module instance and template id, or by handle; null if none.
 const DialogRec* dialogRecord(HINSTANCE inst, int resourceId);
 const DialogRec* dialogRecord(HWND hwnd);
+// Every open dialog, in the order they were opened.
+std::vector<DialogRec> dialogRecords();
 const FontRec* fontRecord(HFONT font);
 // Every play and stop that reached a loaded slot, in order.
 const std::vector<SoundRec>& soundRecords();

@@ -46,6 +46,8 @@ TEST_F(TalvorCommand, BadInputExitsWithFileAndLineAndWritesNothing) {
       {"fly " + good + " --script " + script + outs, script + ":3: "},
       {"fly " + good + " --for -1", ""},
       {"fly " + attached + outs, attached + ":4: "},
+      {"deck " + scn + " --out " + (dir / "run").string(), scn + ":4: "},
+      {"deck " + good + " --speed warp", "--speed"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args);

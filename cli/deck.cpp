@@ -1,0 +1,104 @@
+// The deck command: load the scenario as `talvor fly` does, serve the flight
+// deck on the loopback interface, step the world live until interrupted, then
+// end the flight cleanly (modules unloaded, log complete).
+#include "deck.h"
+
+#include <signal.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "fly.h"
+#include "flight_deck.h"
+#include "server.h"
+#include "watch.h"
+
+namespace fs = std::filesystem;
+
+namespace talvor {
+
+namespace {
+
+std::atomic<bool> g_stop{false};
+
+void onSignal(int) { g_stop = true; }
+
+// The page's files: deck/ beside the program.
+std::string webDir() {
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  return (exe.parent_path() / "deck").string();
+}
+
+bool parseSpeed(const std::string& s, double* speed) {
+  if (s == "paused") return *speed = 0, true;
+  if (s == "max") return *speed = -1, true;
+  char* end = nullptr;
+  double x = std::strtod(s.c_str(), &end);
+  if (end == s.c_str() || *end != 0 || !(x > 0) || x > 1e6) return false;
+  *speed = x;
+  return true;
+}
+
+}  // namespace
+
+int deckCommand(const DeckCommandOptions& o, const char* argv0) {
+  deck::DeckOptions opt;
+  if (!parseSpeed(o.speed, &opt.speed)) {
+    std::fprintf(stderr, "talvor deck: --speed must be paused, max or a number of times real time, not \"%s\"\n",
+                 o.speed.c_str());
+    return 2;
+  }
+  opt.scenario = findScenario(o.scenario);
+  opt.sim.dt = o.dt;
+  opt.sim.outDir = o.outDir.empty() ? newRunFolder() : o.outDir;
+  opt.sim.configDirs = {shippedConfigDir()};
+  opt.sim.moduleDirs = {moduleDir(argv0)};
+  opt.sim.calendarTime = o.clock;
+
+  deck::Outbox out;
+  deck::FlightDeck flight(opt, out);
+  host::InputError err;
+  if (!flight.load(&err)) {
+    std::fprintf(stderr, "%s\n", err.what().c_str());
+    return 2;
+  }
+  const std::string web = webDir();
+  std::error_code ec;
+  if (!fs::exists(fs::path(web) / "index.html", ec)) {
+    std::fprintf(stderr,
+                 "talvor deck: the deck's page was not built (%s/index.html is missing).\n"
+                 "Install Node.js and npm (apt-get install nodejs npm) and build again (make fly).\n",
+                 web.c_str());
+    return 1;
+  }
+  deck::DeckServer server(flight, out, web);
+  const bool fixedPort = o.port > 0;
+  const int port = server.bind(o.bind, fixedPort ? o.port : kDefaultDeckPort, !fixedPort);
+  if (port < 0) {
+    std::fprintf(stderr, "talvor deck: cannot listen on %s:%d (taken, or not an address of this machine)\n",
+                 o.bind.c_str(), fixedPort ? o.port : kDefaultDeckPort);
+    return 1;
+  }
+  const std::string host = o.bind.find(':') != std::string::npos ? "[" + o.bind + "]" : o.bind;
+  std::printf("talvor: flying %s, run folder %s\n", opt.scenario.c_str(), opt.sim.outDir.c_str());
+  std::printf("the flight deck: http://%s:%d/  (Ctrl+C ends the flight)\n", host.c_str(), port);
+  std::fflush(stdout);
+
+  struct sigaction sa {};
+  sa.sa_handler = onSignal;
+  sigaction(SIGINT, &sa, nullptr);
+  sigaction(SIGTERM, &sa, nullptr);
+  std::thread http([&server] { server.serve(); });
+  flight.run(g_stop);
+  server.stop();
+  http.join();
+  printSummary(flight.simTime(), flight.mjd());
+  std::printf("run folder %s\n", opt.sim.outDir.c_str());
+  return 0;
+}
+
+}  // namespace talvor

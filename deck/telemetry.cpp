@@ -1,0 +1,178 @@
+#include "telemetry.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+
+namespace deck {
+
+using nlohmann::json;
+
+namespace {
+
+// Module texts are not promised to be UTF-8: a bad byte must not end the stream.
+std::string dump(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
+
+const char* kindName(host::Event::Kind k) {
+  switch (k) {
+    case host::Event::Log: return "log";
+    case host::Event::Debug: return "debug";
+    case host::Event::VesselCreated: return "created";
+    case host::Event::VesselDeleted: return "deleted";
+    case host::Event::Sound: return "sound";
+    case host::Event::Annotation: return "annotation";
+    case host::Event::Dialog: return "window";
+    case host::Event::Control: return "control";
+    case host::Event::InputBox: return "input";
+    case host::Event::Focus: return "focus";
+  }
+  return "other";
+}
+
+json vec(const VECTOR3& v) { return json::array({v.x, v.y, v.z}); }
+
+// A number the page can plot; NaN and infinities (a vessel at rest has no
+// Mach number in vacuum...) go as null, which JSON can carry.
+json num(double x) { return std::isfinite(x) ? json(x) : json(nullptr); }
+
+// The flight data of one vessel, as the plots and the HUD panel read it.
+json flightData(const host::Simulation& sim, const talvor::FlightWatch& watch, VESSEL* v) {
+  talvor::OwnKeys k = talvor::ownKeys(sim, v);
+  double met = NAN;
+  if (!k.met.empty()) met = std::atof(k.met.c_str());
+  else if (double m = watch.met(v->GetName(), sim.simTime()); m >= 0) met = m;
+  VECTOR3 vel, pos;
+  v->GetRelativeVel(v->GetGravityRef(), vel);
+  v->GetRelativePos(v->GetGravityRef(), pos);
+  double lng, lat, rad;
+  v->GetEquPos(lng, lat, rad);
+  return json{{"t", sim.simTime()},
+              {"met", num(met)},
+              {"vessel", v->GetName()},
+              {"stage", k.stage.empty() ? json(nullptr) : json(std::atoi(k.stage.c_str()))},
+              {"alt", num(v->GetAltitude())},
+              {"vsurf", num(v->GetAirspeed())},
+              {"vorb", num(length(vel))},
+              {"q", num(v->GetDynPressure())},
+              {"mach", num(v->GetMachNumber())},
+              {"pitch", num(v->GetPitch() * DEG)},
+              {"hdg", num(v->GetHeading() * DEG)},
+              {"thr", num(v->GetThrusterGroupLevel(THGROUP_MAIN))},
+              {"mass", num(v->GetMass())},
+              {"lat", num(lat * DEG)},
+              {"lon", num(lng * DEG)},
+              {"pos", vec(pos)},
+              {"vel", vec(vel)}};
+}
+
+json orbit(VESSEL* v) {
+  if (v->GetFlightStatus() & 1) return nullptr;
+  ELEMENTS el;
+  ORBITPARAM prm;
+  v->GetElements(v->GetGravityRef(), el, &prm, 0, FRAME_EQU);
+  double lng, lat, rad;
+  v->GetEquPos(lng, lat, rad);
+  double r0 = rad - v->GetAltitude();
+  json o{{"e", num(el.e)}, {"inc", num(el.i * DEG)}, {"peri", num((prm.PeD - r0) / 1000.0)}};
+  o["apo"] = el.e < 1 ? num((prm.ApD - r0) / 1000.0) : json(nullptr);
+  return o;
+}
+
+// The planet's turn angle: the longitude a vessel has in the inertial frame
+// less the one it has on the ground. The page turns its Earth by it.
+double planetTurn(VESSEL* v) {
+  VECTOR3 p;
+  v->GetRelativePos(v->GetGravityRef(), p);
+  double lng, lat, rad;
+  v->GetEquPos(lng, lat, rad);
+  return std::atan2(p.z, p.x) - lng;
+}
+
+}  // namespace
+
+std::string eventJson(const host::Event& e) {
+  return dump(json{{"kind", kindName(e.kind)}, {"t", e.simt}, {"who", e.who}, {"text", e.text}});
+}
+
+std::string sampleJson(const host::Simulation& sim, const talvor::FlightWatch& watch) {
+  VESSEL* v = oapiGetFocusInterface();
+  return v ? dump(flightData(sim, watch, v)) : std::string("null");
+}
+
+std::string stateJson(host::Simulation& sim, const talvor::FlightWatch& watch, const Clock& clock) {
+  json s{{"t", sim.simTime()},
+         {"mjd", sim.mjd()},
+         {"dt", sim.dt()},
+         {"speed", clock.speed},
+         {"achieved", num(clock.achieved)},
+         {"debug", sim.debugString()}};
+  VESSEL* focus = oapiGetFocusInterface();
+  s["focus"] = focus ? json(focus->GetName()) : json(nullptr);
+  json vessels = json::array();
+  double turn = 0;
+  bool turnKnown = false;
+  for (OBJHANDLE h : sim.vessels()) {
+    VESSEL* v = oapiGetVesselInterface(h);
+    if (!v) continue;
+    VECTOR3 p;
+    v->GetRelativePos(v->GetGravityRef(), p);
+    double lng, lat, rad;
+    v->GetEquPos(lng, lat, rad);
+    json anims = json::array();
+    for (UINT i = 0; i < v->GetAnimationCount(); ++i) anims.push_back(num(v->GetAnimation(i)));
+    vessels.push_back(json{{"name", v->GetName()},
+                           {"cls", v->GetClassName()},
+                           {"landed", (v->GetFlightStatus() & 1) != 0},
+                           {"pos", vec(p)},
+                           {"lat", num(lat * DEG)},
+                           {"lon", num(lng * DEG)},
+                           {"alt", num(v->GetAltitude())},
+                           {"anims", anims}});
+    if (!turnKnown) turn = planetTurn(v), turnKnown = true;
+  }
+  s["vessels"] = vessels;
+  s["turn"] = turn;
+  if (focus) {
+    json f = flightData(sim, watch, focus);
+    f["orbit"] = orbit(focus);
+    s["flight"] = f;
+  } else {
+    s["flight"] = nullptr;
+  }
+  DWORD vw = 0, vh = 0;
+  oapiGetViewportSize(&vw, &vh);
+  json hud = json::array();
+  for (const host::HudText& t : sim.drawHud()) hud.push_back(json{{"x", t.x}, {"y", t.y}, {"text", t.text}});
+  s["hud"] = json{{"width", vw}, {"height", vh}, {"texts", hud}};
+  json notes = json::array();
+  for (const host::AnnotationView& n : sim.annotations())
+    notes.push_back(json{{"text", n.text},
+                         {"box", json::array({n.x1, n.y1, n.x2, n.y2})},
+                         {"size", n.size},
+                         {"colour", vec(n.colour)}});
+  s["notes"] = notes;
+  json windows = json::array();
+  for (const host::WindowView& w : sim.windows()) {
+    json controls = json::array();
+    for (const host::ControlView& c : w.controls)
+      controls.push_back(json{{"id", c.id},
+                              {"cls", c.cls},
+                              {"text", c.text},
+                              {"visible", c.visible},
+                              {"box", json::array({c.x, c.y, c.width, c.height})},
+                              {"font", c.fontHeight}});
+    windows.push_back(json{{"handle", reinterpret_cast<uintptr_t>(w.handle)},
+                           {"caption", w.caption},
+                           {"visible", w.visible},
+                           {"size", json::array({w.width, w.height})},
+                           {"controls", controls}});
+  }
+  s["windows"] = windows;
+  json boxes = json::array();
+  for (const host::InputBoxView& b : sim.inputBoxes()) boxes.push_back(json{{"id", b.id}, {"title", b.title}});
+  s["boxes"] = boxes;
+  return dump(s);
+}
+
+}  // namespace deck

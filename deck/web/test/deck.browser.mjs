@@ -1,0 +1,279 @@
+// The flight deck in a real browser: Debian's Chromium, headless, driven by
+// playwright-core, against `talvor deck` flying real launches.
+//
+//   node test/deck.browser.mjs TALVOR OUTDIR
+//
+// Screenshots of a few moments go to OUTDIR. Exits 77 (skipped) when Chromium
+// is not installed, 1 on a failure.
+import { chromium } from 'playwright-core';
+import { spawn } from 'node:child_process';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import assert from 'node:assert/strict';
+
+const CHROMIUM = process.env.CHROMIUM ?? '/usr/bin/chromium';
+const CALM_CLOCK = '1700000000';  // no countdown hold, no engine failure
+const [talvor, outDir] = process.argv.slice(2);
+const here = dirname(fileURLToPath(import.meta.url));
+
+if (!existsSync(CHROMIUM)) {
+  console.log(`SKIPPED: Chromium is not installed at ${CHROMIUM} (apt-get install chromium)`);
+  process.exit(77);
+}
+if (!talvor || !outDir) {
+  console.error('usage: node test/deck.browser.mjs TALVOR OUTDIR');
+  process.exit(2);
+}
+mkdirSync(outDir, { recursive: true });
+
+// `talvor deck` on a scenario; resolves once it prints its address.
+function startDeck(scenario, runDir, speed) {
+  const proc = spawn(talvor, ['deck', scenario, '--speed', speed, '--out', runDir, '--clock', CALM_CLOCK],
+    { stdio: ['ignore', 'pipe', 'pipe'] });
+  let out = '';
+  return new Promise((resolve, reject) => {
+    proc.stdout.on('data', (d) => {
+      out += d;
+      const m = out.match(/http:\/\/[^\s]+\//);
+      if (m) resolve({ proc, url: m[0], output: () => out });
+    });
+    proc.stderr.on('data', (d) => { out += d; });
+    proc.on('exit', (code) => reject(new Error(`talvor deck ended (${code}) before serving:\n${out}`)));
+  });
+}
+
+// Ends the deck as a user would (Ctrl+C) and waits for its summary.
+function endDeck(deck) {
+  return new Promise((resolve) => {
+    deck.proc.removeAllListeners('exit');
+    deck.proc.on('exit', (code) => resolve(code));
+    deck.proc.kill('SIGINT');
+  });
+}
+
+async function browser() {
+  return chromium.launchPersistentContext(mkdtempSync(join(tmpdir(), 'talvor-deck-chromium-')), {
+    executablePath: CHROMIUM,
+    headless: true,
+    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+      '--disable-component-update', '--disable-sync', '--enable-unsafe-swiftshader'],
+    viewport: { width: 1600, height: 1000 },
+    acceptDownloads: true,
+  });
+}
+
+const steps = [];
+let currentPage = null;  // shown in a screenshot when a step fails
+async function step(name, fn) {
+  const t0 = Date.now();
+  try {
+    await fn();
+    steps.push(`ok   ${name} (${Date.now() - t0} ms)`);
+    console.log(steps.at(-1));
+  } catch (err) {
+    console.log(`FAIL ${name}: ${err.stack ?? err}`);
+    if (currentPage) await currentPage.screenshot({ path: join(outDir, 'failure.png') }).catch(() => {});
+    throw err;
+  }
+}
+
+const state = (page) => page.evaluate(() => window.deck.state);
+const until = (page, fn, arg, timeout = 60000) => page.waitForFunction(fn, arg, { timeout, polling: 100 });
+const logText = (page) => page.locator('#log').innerText();
+const shot = (page, name) => page.screenshot({ path: join(outDir, name) });
+
+// Types an answer into the input box the page shows.
+async function answerBox(page, title, text) {
+  await page.keyboard.press('a');
+  const dlg = page.locator('#inputbox');
+  await dlg.waitFor({ state: 'visible' });
+  assert.match(await page.locator('#inputbox-title').innerText(), title);
+  await page.locator('#inputbox-text').fill(text);
+  await page.keyboard.press('Enter');
+  await dlg.waitFor({ state: 'hidden' });
+  await until(page, (t) => document.querySelector('#log').innerText.includes(`: "${t}"`), text);
+}
+
+// A crewed L flown by hand: targets, countdown, tower, lift-off, separations,
+// cut-off, focus to the pad and back, a bad request, save and load.
+async function mannedFlight(ctx) {
+  const runDir = join(outDir, 'run-flight');
+  rmSync(runDir, { recursive: true, force: true });
+  const deck = await startDeck(join(here, 'fixtures', 'l_crew_manual.scn'), runDir, 'paused');
+  const page = await ctx.newPage();
+  currentPage = page;
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  try {
+    await step('the page opens on the loaded flight', async () => {
+      await page.goto(deck.url);
+      await until(page, () => window.deck?.state?.vessels.length >= 4);
+      const s = await state(page);
+      assert.equal(s.focus, 'Talvor-L');
+      assert.ok(s.hud.texts.some((t) => t.text.startsWith('T-: 000:08:11')), JSON.stringify(s.hud.texts));
+      await shot(page, '1-loaded.png');
+    });
+
+    await step('the three input boxes answered through the page', async () => {
+      await answerBox(page, /APA/, '300');
+      await answerBox(page, /PEA/, '200');
+      await answerBox(page, /inclination/, '52');
+      await until(page, () => window.deck.state.hud.texts.some((t) => t.text === 'Target Apogee: 300.0 km')
+        && window.deck.state.hud.texts.some((t) => t.text === 'Target Inclination: 52.00 deg'));
+      assert.match(await logText(page), /Please input PEA in \[km\][^\n]*: "200"/);
+    });
+
+    await step('[C] opens the Countdown window, [P] arms, its fields count down', async () => {
+      await page.keyboard.press('c');
+      const win = page.locator('.window[data-caption="Countdown"]');
+      await win.waitFor();
+      await page.keyboard.press('p');
+      await page.click('#time-controls button[data-speed="10"]');
+      const tminus = win.locator('.ctl[data-id="1003"]');
+      await until(page, () => /T- 00:0[78]:\d\d/.test(document.querySelector('.window .ctl[data-id="1003"]')?.textContent));
+      const first = await tminus.innerText();
+      await until(page, (f) => document.querySelector('.window .ctl[data-id="1003"]').textContent !== f, first);
+      assert.equal(await win.locator('.ctl[data-id="1002"]').innerText(), '03:00');
+    });
+
+    await step('[W] opens the Altitude - Speed window, its close box closes it', async () => {
+      await page.keyboard.press('w');
+      const win = page.locator('.window[data-caption="Altitude - Speed"]');
+      await win.waitFor();
+      await until(page, () => /^Velocity: \d+ m\/s$/.test(document.querySelector('.window[data-caption="Altitude - Speed"] .ctl[data-id="1005"]')?.textContent));
+      await win.locator('.window-close').click();
+      await win.waitFor({ state: 'detached' });
+      await until(page, () => /window\s+close "Altitude - Speed"/.test(document.querySelector('#log').innerText));
+    });
+
+    await step('the tower moves away at T-480 s', async () => {
+      await page.click('#time-controls button[data-speed="100"]');
+      await until(page, () => (window.deck.state.vessels.find((v) => v.name === 'CrosswayA')?.anims[0] ?? 0) > 0.05);
+      await shot(page, '2-countdown-tower.png');
+    });
+
+    await step('lift-off, escape tower, fairing and stage in the vessel list and the log', async () => {
+      // 100x: the spent parts fall back and leave the list some 15 minutes after they go.
+      await until(page, () => window.deck.state.flight?.met > 5 && window.deck.state.flight.alt > 200);
+      // The Countdown window is hidden once the clock is past zero.
+      await until(page, () => !document.querySelector('.window[data-caption="Countdown"]'));
+      await until(page, () => window.deck.state.flight.met > 150);
+      await page.click('#time-controls button[data-speed="10"]');
+      await until(page, () => {
+        const listed = (re) => [...document.querySelectorAll('#vessels button')].some((b) => re.test(b.dataset.vessel));
+        return listed(/^Ts1$/) && listed(/LES/) && listed(/fairing/i);
+      });
+      const log = await logText(page);
+      assert.match(log, /created\s+Ts1: /);
+      assert.match(log, /created\s+TALVOR\\LES_1: /);
+      assert.match(log, /created\s+Tfairingcustom_1: /);
+      assert.ok((await state(page)).hud.texts.some((t) => /^MET: 000:0\d:\d\d/.test(t.text)));
+      await shot(page, '3-separations.png');
+    });
+
+    await step('cut-off and the launch report with its orbit', async () => {
+      await page.click('#time-controls button[data-speed="max"]');
+      await until(page, () => window.deck.reports.length > 0, null, 120000);
+      await page.click('#time-controls button[data-speed="paused"]');
+      const report = await page.locator('#report').innerText();
+      assert.match(report, /Current Apogee \[m\] = 3\d{5}/);
+      assert.match(report, /Current Perigee \[m\] = (19|20)\d{4}/);
+      const s = await state(page);
+      assert.ok(s.flight.orbit && s.flight.orbit.peri > 190 && s.flight.orbit.apo < 310, JSON.stringify(s.flight.orbit));
+      await shot(page, '4-cutoff.png');
+    });
+
+    await step('focus to the pad and back through the vessel list', async () => {
+      await page.click('#vessels button[data-vessel="PadTa"]');
+      await until(page, () => window.deck.state.focus === 'PadTa');
+      assert.match(await page.locator('#keys').innerText(), /attach mode/);
+      await page.click('#vessels button[data-vessel="Talvor-L"]');
+      await until(page, () => window.deck.state.focus === 'Talvor-L');
+      assert.match(await logText(page), /focus\s+PadTa/);
+    });
+
+    await step('a bad request gets its error', async () => {
+      const r = await page.evaluate(async () => {
+        const res = await fetch('/api/key', { method: 'POST', body: '{"keys":"NOPE"}' });
+        return { status: res.status, body: await res.json() };
+      });
+      assert.equal(r.status, 400);
+      assert.match(r.body.error, /unknown key "NOPE"/);
+    });
+
+    await step('save offers the scenario for download and loads back', async () => {
+      const [download] = await Promise.all([page.waitForEvent('download'), page.click('#save')]);
+      const file = join(outDir, 'saved.scn');
+      await download.saveAs(file);
+      const text = readFileSync(file, 'utf8');
+      const mjd = Number(text.match(/Date MJD (\S+)/)[1]);
+      const ships = [...text.matchAll(/^([^\s:;][^:\n]*):\S+$/gm)].map((m) => m[1]);
+      assert.ok(ships.includes('Talvor-L') && ships.includes('PadTa'), ships.join());
+      await until(page, () => document.querySelector('#saves').value === 'deck-001.scn');
+      await page.click('#time-controls button[data-speed="max"]');
+      await until(page, (m) => window.deck.state.mjd > m + 0.001, mjd);
+      await page.click('#time-controls button[data-speed="paused"]');
+      await page.click('#load');
+      // A loaded scenario starts its own clock at 0; its date is the one saved.
+      await until(page, (m) => Math.abs(window.deck.state.mjd - m) < 1e-9, mjd);
+      assert.deepEqual((await state(page)).vessels.map((v) => v.name), ships);
+      assert.match(await logText(page), /flight loaded from deck-001\.scn/);
+    });
+
+    await step('nothing was dropped from the stream', async () => {
+      assert.equal(await page.evaluate(() => window.deck.gaps), 0);
+      assert.deepEqual(errors, []);
+    });
+  } finally {
+    await page.close();
+    const code = await endDeck(deck);
+    assert.equal(code, 0, deck.output());
+    assert.match(deck.output(), /Summary at/);
+  }
+}
+
+// [SPACE] twice after lift-off: the abort with the escape capsule.
+async function abortFlight(ctx) {
+  const runDir = join(outDir, 'run-abort');
+  rmSync(runDir, { recursive: true, force: true });
+  const deck = await startDeck('talvor_L_crew', runDir, 'paused');
+  const page = await ctx.newPage();
+  currentPage = page;
+  try {
+    await step('[SPACE] twice aborts the crewed flight', async () => {
+      await page.goto(deck.url);
+      await until(page, () => window.deck?.state?.vessels.length >= 4);
+      // 10x: the escape tower goes some 200 s after lift-off, and with it the abort.
+      await page.click('#time-controls button[data-speed="10"]');
+      await until(page, () => window.deck.state.flight.met > 10);
+      await page.click('#time-controls button[data-speed="1"]');
+      await page.keyboard.press('Space');
+      await until(page, () => /Abort\? \[SPACE\] TO CONFIRM/.test(document.querySelector('#log').innerText));
+      await page.keyboard.press('Space');
+      // The escape capsule leaves with the crew and takes the focus.
+      await until(page, () => window.deck.state.focus === 'orlenaSRcap');
+      assert.match(await logText(page), /created\s+orlenaSRcap/);
+      await page.click('#time-controls button[data-speed="10"]');
+      await page.waitForTimeout(1500);
+      await shot(page, '5-abort.png');
+    });
+  } finally {
+    await page.close();
+    assert.equal(await endDeck(deck), 0, deck.output());
+  }
+}
+
+const ctx = await browser();
+let failed = false;
+try {
+  await mannedFlight(ctx);
+  await abortFlight(ctx);
+} catch {
+  failed = true;
+} finally {
+  await ctx.close();
+}
+console.log(failed ? 'FAILED' : `passed; screenshots in ${outDir}`);
+process.exit(failed ? 1 : 0);

@@ -1,0 +1,255 @@
+// The flight deck's server over a real launch: the stream keeps every event in
+// order at 1000x, commands act on the world between frames, bad requests are
+// refused with a 4xx and change nothing, saves load back.
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <atomic>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "flight_deck.h"
+#include "server.h"
+#include "sse.h"
+#include "support/sim_world.h"
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A deck flying a shipped scenario, served on a free loopback port.
+class Deck : public ::testing::Test, public testworld::SimWorld {
+ protected:
+  Deck() : SimWorld("talvor_deck") {}
+  ~Deck() override { stop(); }
+
+  void start(const std::string& scenario, double speed) {
+    deck::DeckOptions o;
+    o.scenario = std::string(TALVOR_SOURCE_DIR) + "/scenarios/" + scenario;
+    o.speed = speed;
+    o.sim.outDir = (dir / "run").string();
+    o.sim.configDirs = {std::string(TALVOR_SOURCE_DIR) + "/config"};
+    o.sim.moduleDirs = {TALVOR_MODULE_DIR};
+    o.sim.calendarTime = flight_run::kCalmClock;
+    flight = std::make_unique<deck::FlightDeck>(o, out);
+    host::InputError err;
+    ASSERT_TRUE(flight->load(&err)) << err.what();
+    server = std::make_unique<deck::DeckServer>(*flight, out, "");
+    port = server->bind("127.0.0.1", 0, true);
+    ASSERT_GT(port, 0);
+    http = std::thread([this] { server->serve(); });
+    sim = std::thread([this] { flight->run(stopFlag); });
+    client = std::make_unique<httplib::Client>("127.0.0.1", port);
+    client->set_read_timeout(20, 0);
+  }
+
+  void stop() {
+    if (!flight) return;
+    stopFlag = true;
+    if (sim.joinable()) sim.join();
+    server->stop();
+    if (http.joinable()) http.join();
+    flight.reset();
+  }
+
+  std::pair<int, json> post(const std::string& path, const std::string& body) {
+    auto r = client->Post(path.c_str(), body, "application/json");
+    if (!r) return {0, json()};
+    return {r->status, json::parse(r->body, nullptr, false)};
+  }
+
+  // The numbered messages so far, read straight from the outbox (the state
+  // that follows them is kept in `state`).
+  std::vector<sse::Frame> ordered() {
+    std::vector<sse::Frame> out;
+    for (auto& f : sse::parse(out_.take(cursor, 0ms, SIZE_MAX)))
+      if (f.id) out.push_back(f);
+      else state = json::parse(f.data);
+    return out;
+  }
+
+  // Host events of one kind among frames, as their texts.
+  static std::vector<std::string> texts(const std::vector<sse::Frame>& frames, const std::string& kind) {
+    std::vector<std::string> t;
+    for (const auto& f : frames)
+      if (f.event == "event") {
+        json e = json::parse(f.data);
+        if (e["kind"] == kind) t.push_back(e["who"].get<std::string>() + "|" + e["text"].get<std::string>());
+      }
+    return t;
+  }
+
+  deck::Outbox out;
+  deck::Outbox& out_ = out;
+  json state;
+  deck::Outbox::Cursor cursor;
+  std::unique_ptr<deck::FlightDeck> flight;
+  std::unique_ptr<deck::DeckServer> server;
+  std::unique_ptr<httplib::Client> client;
+  std::thread http, sim;
+  std::atomic<bool> stopFlag{false};
+  int port = 0;
+};
+
+TEST_F(Deck, StreamKeepsEveryEventInOrderAt1000x) {
+  start("default.scn", 1000);
+  // A page reading the stream over HTTP while the launch runs from T-120 s to
+  // past lift-off and the first seconds of the climb.
+  std::string text;
+  double lastSample = -1;
+  auto res = client->Get("/api/stream", [&](const char* data, size_t n) {
+    text.append(data, n);
+    size_t cut = text.rfind("\n\n");
+    if (cut == std::string::npos) return true;
+    for (const auto& f : sse::parse(text.substr(0, cut + 2)))
+      if (f.event == "sample") lastSample = json::parse(f.data)["t"].get<double>();
+    return lastSample < 200;
+  });
+  stop();
+  auto frames = sse::parse(text.substr(0, text.rfind("\n\n") + 2));
+
+  uint64_t next = 1;
+  double sampleT = -1;
+  std::vector<std::string> logs;
+  for (const auto& f : frames) {
+    if (f.event == "state") continue;
+    ASSERT_EQ(f.id, next++) << "a numbered message went missing or came twice";
+    json j = json::parse(f.data);
+    if (f.event == "sample") {
+      if (sampleT >= 0) {
+        EXPECT_NEAR(j["t"].get<double>() - sampleT, 1.0, 0.011);
+      }
+      sampleT = j["t"];
+    }
+    if (f.event == "event" && j["kind"] == "log") logs.push_back(j["text"]);
+  }
+  EXPECT_GE(sampleT, 200);
+  // The host log holds the same lines in the same order.
+  std::ifstream log(dir / "run" / "host.log");
+  std::vector<std::string> written;
+  for (std::string line; std::getline(log, line);) written.push_back(line);
+  ASSERT_GE(written.size(), logs.size());
+  ASSERT_GT(logs.size(), 10u);
+  for (size_t i = 0; i < logs.size(); ++i) ASSERT_EQ(logs[i], written[i]) << "log line " << i + 1;
+  auto created = texts(frames, "created");
+  EXPECT_FALSE(created.empty());
+}
+
+TEST_F(Deck, BadRequestsGetTheirErrorAndChangeNothing) {
+  start("talvor_L_crew.scn", 0);  // paused: only commands can change anything
+  ordered();
+  const double t0 = flight->simTime();
+  const struct {
+    const char* path;
+    const char* body;
+    int status;
+  } cases[] = {
+      {"/api/key", R"({"keys":"NOSUCHKEY"})", 400},
+      {"/api/key", R"({"keys":"LSHIFT+"})", 400},
+      {"/api/key", R"({"keys":7})", 400},
+      {"/api/key", R"({"keys":"P")", 400},
+      {"/api/key", "[]", 400},
+      {"/api/input", R"({"text":"250"})", 409},
+      {"/api/input/cancel", "", 409},
+      {"/api/focus", R"({"vessel":"Nobody"})", 404},
+      {"/api/speed", R"({"speed":"warp"})", 400},
+      {"/api/speed", R"({"speed":-5})", 400},
+      {"/api/window/close", R"({"handle":12345})", 404},
+      {"/api/load", R"({"file":"../../etc/passwd"})", 404},
+      {"/api/load", R"({"file":"deck-404.scn"})", 404},
+      {"/api/nothing", "{}", 404},
+  };
+  for (const auto& c : cases) {
+    auto [status, body] = post(c.path, c.body);
+    EXPECT_EQ(status, c.status) << c.path << " " << c.body;
+    EXPECT_TRUE(body.is_object() && body.contains("error")) << c.path << " " << c.body;
+  }
+  EXPECT_TRUE(ordered().empty()) << "a refused request changed the world";
+  EXPECT_EQ(flight->simTime(), t0);
+  auto r = client->Get("/api/saves/..%2Fhost.log");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 404);
+}
+
+TEST_F(Deck, CommandsReachTheWorldAndASaveLoadsBack) {
+  start("talvor_L_crew.scn", 0);
+  auto initial = ordered();
+  auto created = texts(initial, "created");
+  ASSERT_GE(created.size(), 3u);  // the launcher, its pad and the crew tower at least
+
+  // The three target boxes through [A]: answered, answered, cancelled.
+  for (const char* answer : {"300", "200", ""}) {
+    ASSERT_EQ(post("/api/key", R"({"keys":"A"})").first, 200);
+    ASSERT_EQ(post(*answer ? "/api/input" : "/api/input/cancel",
+                   *answer ? json{{"text", answer}}.dump() : "").first, 200);
+  }
+  auto inputs = texts(ordered(), "input");
+  ASSERT_EQ(inputs.size(), 6u);
+  EXPECT_EQ(inputs[0], "|open: Please input APA in [km]");
+  EXPECT_EQ(inputs[1], "|Please input APA in [km]: \"300\"");
+  EXPECT_NE(inputs[5].find(": cancelled"), std::string::npos);
+
+  // A page answering the box it showed: the answer goes to that box only.
+  ordered();
+  state = json();  // a state from after the key, not one still showing an earlier box
+  ASSERT_EQ(post("/api/key", R"({"keys":"A"})").first, 200);
+  for (int i = 0; i < 1000 && (state.is_null() || state["boxes"].empty()); ++i) {
+    std::this_thread::sleep_for(10ms);
+    ordered();
+  }
+  ASSERT_EQ(state["boxes"].size(), 1u);
+  const uintptr_t box = state["boxes"][0]["id"];
+  EXPECT_EQ(post("/api/input", json{{"text", "350"}, {"box", box + 1}}.dump()).first, 409);
+  EXPECT_EQ(post("/api/input", json{{"text", "350"}, {"box", box}}.dump()).first, 200);
+  EXPECT_EQ(post("/api/input", json{{"text", "350"}, {"box", box}}.dump()).first, 409);
+  EXPECT_EQ(texts(ordered(), "input"), std::vector<std::string>{"|Please input APA in [km]: \"350\""});
+
+  // Focus to the pad and back.
+  std::string pad;
+  for (const auto& c : created)
+    if (c.find("|TALVOR\\Pad") != std::string::npos || c.find("Pad") != std::string::npos) pad = c.substr(0, c.find('|'));
+  ASSERT_FALSE(pad.empty());
+  EXPECT_EQ(post("/api/focus", json{{"vessel", pad}}.dump()).first, 200);
+  EXPECT_EQ(post("/api/focus", R"({"vessel":"Talvor-L"})").first, 200);
+  auto focus = texts(ordered(), "focus");
+  ASSERT_EQ(focus.size(), 2u);
+  EXPECT_EQ(focus[0], pad + "|");
+
+  // Saved, then flown on from the save: the targets typed come back.
+  auto [status, saved] = post("/api/save", "");
+  ASSERT_EQ(status, 200);
+  const std::string file = saved["file"];
+  const std::string text = testworld::readFile(dir / "run" / file);
+  EXPECT_NE(text.find("TGT_APOGEE 350000"), std::string::npos) << text;
+  auto list = client->Get("/api/saves");
+  ASSERT_TRUE(list);
+  EXPECT_EQ(json::parse(list->body)["files"], json::array({file}));
+  auto download = client->Get(("/api/saves/" + file).c_str());
+  ASSERT_TRUE(download);
+  EXPECT_EQ(download->body, text);
+
+  ASSERT_EQ(post("/api/load", json{{"file", file}}.dump()).first, 200);
+  auto after = ordered();
+  bool reset = false;
+  for (const auto& f : after) reset = reset || f.event == "reset";
+  EXPECT_TRUE(reset);
+  EXPECT_EQ(texts(after, "created").size(), created.size());
+
+  // A save that does not load is refused with its file and line, and the
+  // flight goes on as it was.
+  std::ofstream(dir / "run" / "deck-900.scn") << "BEGIN_SHIPS\nX:NoSuchClass\nEND\nEND_SHIPS\n";
+  auto [bad, why] = post("/api/load", R"({"file":"deck-900.scn"})");
+  EXPECT_EQ(bad, 422);
+  EXPECT_NE(why["error"].get<std::string>().find("deck-900.scn"), std::string::npos) << why.dump();
+  EXPECT_EQ(post("/api/focus", R"({"vessel":"Talvor-L"})").first, 200);
+
+  // Time: a speed, then a step of the world.
+  EXPECT_EQ(post("/api/speed", R"({"speed":"max"})").first, 200);
+  const double t0 = flight->simTime();
+  for (int i = 0; i < 1000 && flight->simTime() < t0 + 1; ++i) std::this_thread::sleep_for(10ms);
+  EXPECT_GE(flight->simTime(), t0 + 1);
+}
+
+}  // namespace
