@@ -1,9 +1,10 @@
-// talvor: fly a scenario headless from the command line, or measure what the
-// launchers carry.
+// talvor: fly a scenario headless from the command line, measure what the
+// launchers carry, or sweep many launches.
 #include <CLI/CLI.hpp>
 
 #include "capability.h"
 #include "fly.h"
+#include "sweep.h"
 
 int main(int argc, char** argv) {
   CLI::App app{"talvor: fly Talvor launcher scenarios in the headless host"};
@@ -35,6 +36,8 @@ int main(int argc, char** argv) {
       ->capture_default_str()
       ->check(CLI::PositiveNumber);
   cap->add_option("--dt", co.dt, "step length in simulated seconds")->capture_default_str()->check(CLI::PositiveNumber);
+  talvor::SweepOptions so;
+  CLI::App* sweep = talvor::addSweepCommand(app, so);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -42,5 +45,6 @@ int main(int argc, char** argv) {
     return rc == 0 ? 0 : 2;
   }
   if (cap->parsed()) return talvor::capability(co, argv[0]);
+  if (sweep->parsed()) return talvor::sweep(so, argv[0]);
   return talvor::fly(fo, argv[0]);
 }
