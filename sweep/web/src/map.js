@@ -47,7 +47,7 @@ export function capabilityMap(el, config, width) {
       ctx.lineWidth = 1;
       ctx.strokeRect(x0, y0, x1 - x0, y1 - y0);
       if (reached > 0) {
-        const r = Math.max(2.5, Math.min(x1 - x0, y1 - y0) * 0.18);
+        const r = Math.max(2.5, Math.min(7, (x1 - x0) * 0.18, (y1 - y0) * 0.18));
         ctx.beginPath();
         ctx.arc((x0 + x1) / 2, (y0 + y1) / 2, r, 0, 2 * Math.PI);
         ctx.lineWidth = 2;
