@@ -1,17 +1,23 @@
 // The capability command: one whole flight from the pad per variant and payload
-// mass (and, where a variant can carry boosters, with and without them), each in
-// a fresh world of its own; prints a table row per configuration, a cell per
-// mass as soon as it is flown.
+// mass (and, where a variant can carry boosters, with and without them), flown
+// as a sweep on every core; prints a table row per configuration, a cell per
+// mass as soon as it and the cells before it are flown.
 #include "capability.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "flight_run.h"
 #include "fly.h"
+#include "sweep/results.h"
+#include "sweep/runner.h"
 
 namespace talvor {
 
@@ -39,16 +45,17 @@ bool parseMasses(const std::string& text, std::vector<double>* out, std::string*
   return true;
 }
 
-// One table cell: "ok", the miss in km at apogee/perigee, the inclination miss
-// in degrees, or "-" when the engines were never cut off.
-std::string cell(const flight_run::Result& r, const flight_run::Spec& s, double toleranceKm) {
-  if (!r.cutoff) return "-";
-  const double da = (r.apogee() - s.apogee) / 1000, dp = (r.perigee() - s.perigee) / 1000;
-  // The launcher raises an inclination below the site's latitude to the lowest
-  // it can reach, and reports the one it flew to.
-  double target = r.value("Target Orbit Inclination [deg]");
-  if (!std::isfinite(target)) target = s.incDeg;
-  const double di = r.incDeg() - target;
+// One table cell from a launch's result row: "ok", the miss in km at
+// apogee/perigee, the inclination miss in degrees, or "-" when the engines were
+// never cut off.
+std::string cell(const std::vector<std::string>& row, double toleranceKm) {
+  auto field = [&row](const char* name) {
+    const auto& c = sweep::columns();
+    return row[std::find(c.begin(), c.end(), name) - c.begin()];
+  };
+  if (field("apogee_err_km").empty()) return "-";
+  const double da = std::atof(field("apogee_err_km").c_str()), dp = std::atof(field("perigee_err_km").c_str());
+  const double di = std::atof(field("inc_err_deg").c_str());
   char text[32];
   if (std::fabs(da) > toleranceKm || std::fabs(dp) > toleranceKm)
     std::snprintf(text, sizeof text, "%+.0f/%+.0f", da, dp);
@@ -90,36 +97,66 @@ int capability(const CapabilityOptions& o, const char* argv0) {
   for (double t : masses) std::printf("%10g", t);
   std::printf("\n");
 
-  const std::string configDir = shippedConfigDir(), modules = moduleDir(argv0);
+  // A sweep of one group per table row: the row's launcher (with or without
+  // its boosters) over the masses, from just before ignition at the calm clock.
+  sweep::Sweep sw;
+  sw.file = "talvor capability";
+  sw.settings.toleranceKm = o.toleranceKm;
+  sw.settings.incToleranceDeg = kIncTolerance;
+  sw.settings.countdownS = 10;
+  sw.settings.timeLimitS = 1500;
+  std::vector<std::string> rowNames;
   for (char v : std::string(kVariants)) {
     if (variants.find(v) == std::string::npos) continue;
-    const std::vector<bool> boosterRows = flight_run::hasBoosters(v) ? std::vector<bool>{true, false}
-                                                                     : std::vector<bool>{false};
-    for (bool boosters : boosterRows) {
-      std::string name = std::string("Talvor_") + v;
-      if (flight_run::hasBoosters(v)) name += boosters ? " +B" : " -B";
-      std::printf("%-12s", name.c_str());
-      std::fflush(stdout);
-      for (double t : masses) {
-        flight_run::Spec s;
-        s.variant = v;
-        s.boosters = boosters;
-        s.payload = t * 1000;
-        s.apogee = o.apogeeKm * 1000;
-        s.perigee = o.perigeeKm * 1000;
-        s.incDeg = o.incDeg;
-        s.dt = o.dt;
-        const flight_run::Result r = flight_run::fly(s, flight_run::runDir("capability"), configDir, modules);
-        if (!r.error.empty()) {
-          std::printf("\n");
-          std::fprintf(stderr, "%s\n", r.error.c_str());
-          return 2;
-        }
-        std::printf("%10s", cell(r, s, o.toleranceKm).c_str());
-        std::fflush(stdout);
-      }
-      std::printf("\n");
+    const bool twoWays = v == 'M' || v == 'H';
+    for (bool boosters : twoWays ? std::vector<bool>{true, false} : std::vector<bool>{false}) {
+      std::vector<double> tonnes(masses.begin(), masses.end());
+      sw.groups.push_back(sweep::makeGroup({{"variant", {static_cast<double>(v)}},
+                                            {"boosters", {boosters ? 1.0 : 0.0}},
+                                            {"payload_t", tonnes},
+                                            {"apogee_km", {o.apogeeKm}},
+                                            {"perigee_km", {o.perigeeKm}},
+                                            {"inclination_deg", {o.incDeg}},
+                                            {"dt_s", {o.dt}}}));
+      rowNames.push_back(std::string("Talvor_") + v + (twoWays ? (boosters ? " +B" : " -B") : ""));
     }
+  }
+
+  // Launches finish in any order across the cores; cells are printed in table
+  // order, each as soon as it and every cell before it are in.
+  const long perRow = static_cast<long>(masses.size());
+  std::map<long, std::string> cells;
+  long printed = 0;
+  auto printReady = [&]() {
+    for (auto it = cells.find(printed + 1); it != cells.end(); it = cells.find(printed + 1)) {
+      if (printed % perRow == 0) std::printf("%-12s", rowNames[printed / perRow].c_str());
+      std::printf("%10s", it->second.c_str());
+      if (++printed % perRow == 0) std::printf("\n");
+      std::fflush(stdout);
+    }
+  };
+  sweep::RunOptions r;
+  char tmp[] = "/tmp/talvor-capability-XXXXXX";
+  const int fd = ::mkstemp(tmp);
+  if (fd < 0) {
+    std::fprintf(stderr, "talvor capability: cannot make a result file in /tmp\n");
+    return 1;
+  }
+  ::close(fd);
+  std::remove(tmp);
+  r.out = tmp;
+  r.jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  r.progress = false;
+  r.onRow = [&](const std::string& row) {
+    const std::vector<std::string> f = sweep::splitRow(row);
+    cells[std::atol(f[0].c_str())] = cell(f, o.toleranceKm);
+    printReady();
+  };
+  const int rc = sweep::runLocal(sw, sweep::Installation{shippedConfigDir(), moduleDir(argv0)}, r);
+  std::remove(tmp);
+  if (rc != 0) {
+    if (printed % perRow != 0) std::printf("\n");
+    return rc;
   }
   return 0;
 }

@@ -220,6 +220,7 @@ int runLocal(const Sweep& sweep, const Installation& inst, const RunOptions& o) 
           rc = 1;
         } else {
           progress.count(splitRow(row)[kInputColumns]);
+          if (o.onRow) o.onRow(row);
         }
       }
       running.erase(running.begin() + static_cast<long>(i));
@@ -250,7 +251,7 @@ int runLocal(const Sweep& sweep, const Installation& inst, const RunOptions& o) 
     std::fprintf(stderr, "%s\n", err.c_str());
     return 1;
   }
-  std::fprintf(stderr, "%zu launches in %s\n", done.rows.size(), o.out.c_str());
+  if (o.progress) std::fprintf(stderr, "%zu launches in %s\n", done.rows.size(), o.out.c_str());
   return 0;
 }
 

@@ -3,6 +3,7 @@
 // appended to the result file as they finish, a progress line on stderr.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "launch.h"
@@ -15,7 +16,8 @@ struct RunOptions {
   int jobs = 1;        // launches flown at once
   int shard = 0;       // 1..shards: fly only that shard; 0: all
   int shards = 1;
-  bool progress = true;
+  bool progress = true;  // the progress line and the closing count on stderr
+  std::function<void(const std::string& row)> onRow;  // told of each row once it is in the file
 };
 
 // Exit code: 0 every launch flown, 1 the result file cannot be written,

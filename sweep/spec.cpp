@@ -12,13 +12,14 @@
 
 #include <toml++/toml.h>
 
+#include "calm_clock.h"
+
 namespace sweep {
 
 namespace {
 
 constexpr const char* kVariants = "MCHELSB";
 constexpr long kMostLaunches = 100000000;  // a product past this is a typing error, not a plan
-constexpr int64_t kCalmClock = 1700000000;  // no hold and no failure from the shipped failure files
 
 // The axes, slowest-varying first, with their defaults.
 struct AxisDef {
@@ -38,7 +39,7 @@ const std::vector<AxisDef>& axisDefs() {
       {"glimit", {4}},
       {"gtvacc", {6}},
       {"dt_s", {0.02}},
-      {"clock", {static_cast<double>(kCalmClock)}},
+      {"clock", {static_cast<double>(flight_run::kCalmClock)}},
   };
   return defs;
 }
@@ -305,6 +306,15 @@ Sweep build(const toml::table& root, const std::string& path) {
 }
 
 }  // namespace
+
+Group makeGroup(const std::vector<Axis>& given) {
+  Group g;
+  for (const AxisDef& d : axisDefs()) {
+    auto it = std::find_if(given.begin(), given.end(), [&d](const Axis& a) { return a.name == d.name; });
+    g.axes.push_back(it != given.end() ? *it : Axis{d.name, d.defaults, 0});
+  }
+  return g;
+}
 
 long Group::size() const {
   long n = 1;

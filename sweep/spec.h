@@ -54,6 +54,9 @@ struct Group {
   Launch launch(long index) const;  // 0-based within the group; number left 0
 };
 
+// A group made in code: the axes given (by name), the others at their defaults.
+Group makeGroup(const std::vector<Axis>& given);
+
 class Sweep {
  public:
   Settings settings;
