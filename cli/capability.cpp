@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "flight_run.h"
 #include "fly.h"
 #include "sweep/results.h"
 #include "sweep/runner.h"
@@ -108,7 +109,7 @@ int capability(const CapabilityOptions& o, const char* argv0) {
   std::vector<std::string> rowNames;
   for (char v : std::string(kVariants)) {
     if (variants.find(v) == std::string::npos) continue;
-    const bool twoWays = v == 'M' || v == 'H';
+    const bool twoWays = flight_run::hasBoosters(v);
     for (bool boosters : twoWays ? std::vector<bool>{true, false} : std::vector<bool>{false}) {
       std::vector<double> tonnes(masses.begin(), masses.end());
       sw.groups.push_back(sweep::makeGroup({{"variant", {static_cast<double>(v)}},

@@ -4,6 +4,7 @@
 // and the launch report it writes at cut-off.
 #include "launch.h"
 
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -22,8 +23,6 @@ namespace sweep {
 namespace {
 
 constexpr const char* kLauncher = "Talvor";
-
-bool hasBoosters(char v) { return v == 'M' || v == 'H'; }
 
 // The launcher's AP and MET as it would save them; absent when it is gone.
 struct Look {
@@ -74,7 +73,7 @@ std::string scenarioText(const Launch& l, const Settings& s) {
     << "\nEND_FOCUS\n\nBEGIN_SHIPS\n"
     << kLauncher << ":Talvor_" << l.variant << "\n  STATUS Landed Earth\n  POS 15.09 36.67\n  HEADING 90\n"
     << "  FAIRINGON 1\n  STAGE 0\n";
-  if (l.boosters && hasBoosters(l.variant)) o << "  BOOSTERS\n";
+  if (l.boosters && flight_run::hasBoosters(l.variant)) o << "  BOOSTERS\n";
   o << "  GLIMIT " << num(l.glimit) << "\n  GTVACC " << num(l.gtvacc) << "\n  TGT_APOGEE " << num(l.apogeeKm * 1000)
     << "\n  TGT_PERIGEE " << num(l.perigeeKm * 1000) << "\n  TGT_INC " << num(l.incDeg) << "\n  MET "
     << num(-s.countdownS) << "\n  LAUNCH_SITE " << l.site << "\n";

@@ -12,7 +12,7 @@
 
 #include <toml++/toml.h>
 
-#include "calm_clock.h"
+#include "flight_run.h"
 
 namespace sweep {
 
@@ -44,7 +44,6 @@ const std::vector<AxisDef>& axisDefs() {
   return defs;
 }
 
-bool hasBoosters(char v) { return v == 'M' || v == 'H'; }
 bool canFlyCrewed(char v) { return v == 'M' || v == 'L' || v == 'S' || v == 'B'; }
 
 struct Fail {
@@ -186,7 +185,7 @@ Group readGroup(const toml::table& t) {
   const Axis& crew = find(g, "crewed");
   for (double v : var.values) {
     const char c = static_cast<char>(v);
-    if (!hasBoosters(c) && std::count(boost.values.begin(), boost.values.end(), 1.0))
+    if (!flight_run::hasBoosters(c) && std::count(boost.values.begin(), boost.values.end(), 1.0))
       throw Fail{boost.line, std::string("boosters = true with variant ") + c +
                                  ", which has none (only M and H carry boosters); put it in an [[axes]] group of its own"};
     if (!canFlyCrewed(c) && std::count(crew.values.begin(), crew.values.end(), 1.0))
@@ -331,7 +330,7 @@ Launch Group::launch(long index) const {
   }
   Launch l;
   l.variant = static_cast<char>(v[0]);
-  l.boosters = v[1] < 0 ? hasBoosters(l.variant) : v[1] != 0;
+  l.boosters = v[1] < 0 ? flight_run::hasBoosters(l.variant) : v[1] != 0;
   l.crewed = v[2] != 0;
   l.site = static_cast<int>(v[3]);
   l.payloadT = l.crewed ? 0 : v[4];

@@ -8,6 +8,7 @@
 #include <set>
 #include <sstream>
 
+#include "flight_run.h"
 #include "results.h"
 
 namespace sweep {
@@ -80,7 +81,7 @@ bool summarize(const std::string& resultPath, Summary* out, std::string* err) {
     const std::vector<std::string> f = splitRow(line);
     const char v = f[col("variant")].empty() ? '?' : f[col("variant")][0];
     const bool boosters = f[col("boosters")] == "1", crewed = f[col("crewed")] == "1";
-    const bool twoWays = v == 'M' || v == 'H';
+    const bool twoWays = flight_run::hasBoosters(v);
     std::string label = std::string("Talvor_") + v + (twoWays ? (boosters ? " +B" : " -B") : "") + (crewed ? " crewed" : "");
     const size_t order = std::string(kVariants).find(v);
     const std::string key = std::to_string(order) + (boosters ? "0" : "1") + (crewed ? "1" : "0");
