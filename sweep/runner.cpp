@@ -116,13 +116,15 @@ int runLocal(const Sweep& sweep, const Installation& inst, const RunOptions& o) 
     std::fprintf(stderr, "%s\n", err.c_str());
     return 2;
   }
-  std::vector<long> todo;
-  long inScope = 0;
-  for (long n = 1; n <= sweep.size(); ++n) {
-    if (o.shard > 0 && !inShard(n, o.shard, o.shards)) continue;
-    ++inScope;
-    if (!have.rows.count(n)) todo.push_back(n);
-  }
+  // The launches to fly, in order: those of the shard that the file lacks.
+  const long first = o.shard > 0 ? o.shard : 1, stride = o.shard > 0 ? o.shards : 1;
+  const long inScope = first <= sweep.size() ? (sweep.size() - first) / stride + 1 : 0;
+  const long toFly = inScope - static_cast<long>(have.rows.size());
+  long next = first;
+  auto skipFlown = [&]() {
+    while (next <= sweep.size() && have.rows.count(next)) next += stride;
+  };
+  skipFlown();
   // Continue the file after its last whole row; a new file starts with the header.
   int fd = ::open(o.out.c_str(), O_WRONLY | O_CREAT, 0644);
   if (fd < 0 || ::ftruncate(fd, have.wholeBytes) != 0 || ::lseek(fd, 0, SEEK_END) < 0 ||
@@ -133,8 +135,8 @@ int runLocal(const Sweep& sweep, const Installation& inst, const RunOptions& o) 
   }
   if (have.cutShort) std::fprintf(stderr, "%s: its last row was cut short; that launch flies again\n", o.out.c_str());
   if (!have.rows.empty())
-    std::fprintf(stderr, "%s: %zu of %ld launches already flown; flying the other %zu\n", o.out.c_str(),
-                 have.rows.size(), inScope, todo.size());
+    std::fprintf(stderr, "%s: %zu of %ld launches already flown; flying the other %ld\n", o.out.c_str(),
+                 have.rows.size(), inScope, toFly);
 
   struct sigaction sa {};
   sa.sa_handler = onInterrupt;
@@ -144,14 +146,14 @@ int runLocal(const Sweep& sweep, const Installation& inst, const RunOptions& o) 
   sigaction(SIGTERM, &sa, &oldTerm);
   g_interrupted = 0;
 
-  Progress progress(inScope, inScope - static_cast<long>(todo.size()), ::isatty(STDERR_FILENO), o.progress);
+  Progress progress(inScope, inScope - toFly, ::isatty(STDERR_FILENO), o.progress);
   std::vector<Child> running;
-  size_t next = 0;
   int rc = 0;
   std::string setupError;
   std::fflush(nullptr);
-  while ((next < todo.size() && !g_interrupted && rc == 0) || !running.empty()) {
-    while (next < todo.size() && static_cast<int>(running.size()) < std::max(1, o.jobs) && !g_interrupted && rc == 0) {
+  while ((next <= sweep.size() && !g_interrupted && rc == 0) || !running.empty()) {
+    while (next <= sweep.size() && static_cast<int>(running.size()) < std::max(1, o.jobs) && !g_interrupted &&
+           rc == 0) {
       int p[2];
       if (::pipe(p) != 0) {
         std::fprintf(stderr, "talvor sweep: cannot make a pipe: %s\n", std::strerror(errno));
@@ -159,7 +161,7 @@ int runLocal(const Sweep& sweep, const Installation& inst, const RunOptions& o) 
         break;
       }
       Child c;
-      c.launch = sweep.launch(todo[next]);
+      c.launch = sweep.launch(next);
       c.start = Clock::now();
       c.pid = ::fork();
       if (c.pid == 0) {
@@ -176,7 +178,8 @@ int runLocal(const Sweep& sweep, const Installation& inst, const RunOptions& o) 
       }
       c.fd = p[0];
       running.push_back(std::move(c));
-      ++next;
+      next += stride;
+      skipFlown();
     }
     if (running.empty()) break;
     std::vector<pollfd> pfds;

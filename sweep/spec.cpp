@@ -19,7 +19,7 @@ namespace sweep {
 namespace {
 
 constexpr const char* kVariants = "MCHELSB";
-constexpr long kMostLaunches = 100000000;  // a product past this is a typing error, not a plan
+constexpr long kMostLaunches = 10000000;  // a product past this is a typing error, not a plan
 
 // The axes, slowest-varying first, with their defaults.
 struct AxisDef {
