@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -42,6 +43,10 @@ bool writeAll(int fd, const std::string& s) {
   }
   return true;
 }
+
+// Signals by which someone stops a process (Ctrl-C, kill, a batch system's
+// cancel, the kernel out of memory), as against a crash of the launch itself.
+bool stoppedFromOutside(int sig) { return sig == SIGINT || sig == SIGTERM || sig == SIGKILL || sig == SIGHUP; }
 
 // In the child: fly, send "ROW ..." or "ERR ..." up the pipe, and leave.
 [[noreturn]] void flyInChild(const Launch& l, const Settings& s, const Installation& inst, int fd) {
@@ -110,10 +115,22 @@ class Progress {
 }  // namespace
 
 int runLocal(const Sweep& sweep, const Installation& inst, const RunOptions& o) {
+  // One sweep at a time writes a result file: two would fly launches twice.
+  int fd = ::open(o.out.c_str(), O_WRONLY | O_CREAT, 0644);
+  if (fd < 0) {
+    std::fprintf(stderr, "%s: cannot write the result file: %s\n", o.out.c_str(), std::strerror(errno));
+    return 1;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    std::fprintf(stderr, "%s: another talvor sweep is writing this result file\n", o.out.c_str());
+    ::close(fd);
+    return 2;
+  }
   ResultRows have;
   std::string err;
   if (!readResults(o.out, Expect{&sweep, o.shard, o.shards}, true, &have, &err)) {
     std::fprintf(stderr, "%s\n", err.c_str());
+    ::close(fd);
     return 2;
   }
   // The launches to fly, in order: those of the shard that the file lacks.
@@ -126,11 +143,10 @@ int runLocal(const Sweep& sweep, const Installation& inst, const RunOptions& o) 
   };
   skipFlown();
   // Continue the file after its last whole row; a new file starts with the header.
-  int fd = ::open(o.out.c_str(), O_WRONLY | O_CREAT, 0644);
-  if (fd < 0 || ::ftruncate(fd, have.wholeBytes) != 0 || ::lseek(fd, 0, SEEK_END) < 0 ||
+  if (::ftruncate(fd, have.wholeBytes) != 0 || ::lseek(fd, 0, SEEK_END) < 0 ||
       (have.wholeBytes == 0 && !writeAll(fd, headerLine() + "\n"))) {
     std::fprintf(stderr, "%s: cannot write the result file: %s\n", o.out.c_str(), std::strerror(errno));
-    if (fd >= 0) ::close(fd);
+    ::close(fd);
     return 1;
   }
   if (have.cutShort) std::fprintf(stderr, "%s: its last row was cut short; that launch flies again\n", o.out.c_str());
@@ -207,6 +223,12 @@ int runLocal(const Sweep& sweep, const Installation& inst, const RunOptions& o) 
       } else if (c.message.rfind("ERR ", 0) == 0) {
         if (setupError.empty()) setupError = c.message.substr(4, c.message.find('\n') - 4);
         rc = 2;
+      } else if (WIFSIGNALED(status) && stoppedFromOutside(WTERMSIG(status))) {
+        // Stopped, not crashed: the launch flies again when the sweep goes on.
+        if (!g_interrupted)
+          std::fprintf(stderr, "\nlaunch %ld was stopped (%s); stopping the sweep\n", c.launch.number,
+                       strsignal(WTERMSIG(status)));
+        g_interrupted = 1;
       } else if (!g_interrupted) {
         // The launch's process died: that is what became of this launch.
         Outcome crashed;
@@ -230,32 +252,36 @@ int runLocal(const Sweep& sweep, const Installation& inst, const RunOptions& o) 
     }
   }
   progress.show(true);
-  ::close(fd);
   sigaction(SIGINT, &oldInt, nullptr);
   sigaction(SIGTERM, &oldTerm, nullptr);
 
-  if (!setupError.empty()) {
-    std::fprintf(stderr, "%s\n", setupError.c_str());
-    return 2;
-  }
-  if (rc != 0) return rc;
-  ResultRows done;
-  if (!readResults(o.out, Expect{&sweep, o.shard, o.shards}, false, &done, &err)) {
-    std::fprintf(stderr, "%s\n", err.c_str());
-    return 1;
-  }
-  if (g_interrupted) {
-    std::fprintf(stderr, "interrupted: %zu of %ld launches are in %s; the same command goes on from there\n",
-                 done.rows.size(), inScope, o.out.c_str());
-    return 130;
-  }
-  // Every launch is in: the file in launch order, as gather writes it.
-  if (!writeSorted(o.out, done.rows, &err)) {
-    std::fprintf(stderr, "%s\n", err.c_str());
-    return 1;
-  }
-  if (o.progress) std::fprintf(stderr, "%zu launches in %s\n", done.rows.size(), o.out.c_str());
-  return 0;
+  // The file stays locked until it is rewritten in order.
+  const int result = [&]() {
+    if (!setupError.empty()) {
+      std::fprintf(stderr, "%s\n", setupError.c_str());
+      return 2;
+    }
+    if (rc != 0) return rc;
+    ResultRows done;
+    if (!readResults(o.out, Expect{&sweep, o.shard, o.shards}, false, &done, &err)) {
+      std::fprintf(stderr, "%s\n", err.c_str());
+      return 1;
+    }
+    if (g_interrupted) {
+      std::fprintf(stderr, "interrupted: %zu of %ld launches are in %s; the same command goes on from there\n",
+                   done.rows.size(), inScope, o.out.c_str());
+      return 130;
+    }
+    // Every launch is in: the file in launch order, as gather writes it.
+    if (!writeSorted(o.out, done.rows, &err)) {
+      std::fprintf(stderr, "%s\n", err.c_str());
+      return 1;
+    }
+    if (o.progress) std::fprintf(stderr, "%zu launches in %s\n", done.rows.size(), o.out.c_str());
+    return 0;
+  }();
+  ::close(fd);
+  return result;
 }
 
 }  // namespace sweep

@@ -107,6 +107,10 @@ TEST_F(SweepRun, InterruptedSweepResumesWithoutRepeatsOrLosses) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
   while (lines(out).size() < 4 && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  // A second sweep into the same file is refused while the first runs.
+  const Ran second = talvor(dir.string(), "sweep '" + kSmall + "' --no-progress --out small.csv");
+  EXPECT_EQ(second.code, 2);
+  EXPECT_NE(second.err.find("another talvor sweep is writing this result file"), std::string::npos) << second.err;
   ::kill(pid, SIGINT);
   int status = 0;
   ::waitpid(pid, &status, 0);
