@@ -111,10 +111,9 @@ int capability(const CapabilityOptions& o, const char* argv0) {
     if (variants.find(v) == std::string::npos) continue;
     const bool twoWays = flight_run::hasBoosters(v);
     for (bool boosters : twoWays ? std::vector<bool>{true, false} : std::vector<bool>{false}) {
-      std::vector<double> tonnes(masses.begin(), masses.end());
       sw.groups.push_back(sweep::makeGroup({{"variant", {static_cast<double>(v)}},
                                             {"boosters", {boosters ? 1.0 : 0.0}},
-                                            {"payload_t", tonnes},
+                                            {"payload_t", masses},
                                             {"apogee_km", {o.apogeeKm}},
                                             {"perigee_km", {o.perigeeKm}},
                                             {"inclination_deg", {o.incDeg}},
@@ -155,11 +154,8 @@ int capability(const CapabilityOptions& o, const char* argv0) {
   };
   const int rc = sweep::runLocal(sw, sweep::Installation{shippedConfigDir(), moduleDir(argv0)}, r);
   std::remove(tmp);
-  if (rc != 0) {
-    if (printed % perRow != 0) std::printf("\n");
-    return rc;
-  }
-  return 0;
+  if (rc != 0 && printed % perRow != 0) std::printf("\n");
+  return rc;
 }
 
 }  // namespace talvor
