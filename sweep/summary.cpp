@@ -94,10 +94,11 @@ bool summarize(const std::string& resultPath, Summary* out, std::string* err) {
 
     if (outcome == "missed") ++causes["missed: cut off outside the tolerance"];
     else if (outcome == "no-cutoff") ++causes["no cut-off within the time limit"];
-    else if (outcome == "scrubbed") ++causes["scrubbed: " + (f[cReason].empty() ? std::string("countdown hold") : f[cReason])];
+    else if (outcome == "scrubbed") ++causes["scrubbed: " + (f[cReason].empty() ? std::string("no cause shown") : f[cReason])];
     else if (outcome == "failed") ++causes["failed: " + (f[cFailure].empty() ? std::string("launcher lost") : f[cFailure] + " failure") + ", flight terminated"];
     else if (outcome == "crashed") ++causes["crashed: " + f[cNote]];
-    if (outcome != "scrubbed" && std::atof(f[cHold].c_str()) > 0) ++causes["held, then flew: " + f[cReason]];
+    if (outcome != "scrubbed" && std::atof(f[cHold].c_str()) > 0)
+      ++causes["held, then flew: " + (f[cReason].empty() ? std::string("no cause shown") : f[cReason])];
     if (outcome != "failed" && f[cFailure].rfind("upper-stage", 0) == 0) ++causes["upper-stage engine out, flew on"];
 
     const double payload = std::atof(f[col("payload_t")].c_str()), apogee = std::atof(f[col("tgt_apogee_km")].c_str());
