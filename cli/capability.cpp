@@ -9,11 +9,15 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "flight_pool.h"
 #include "fly.h"
+#include "sweep/results.h"
+#include "sweep/runner.h"
 
 namespace talvor {
 

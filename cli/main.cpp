@@ -1,5 +1,5 @@
 // talvor: fly a scenario headless from the command line or live in the browser,
-// make a run's flight report, or measure what the launchers carry.
+// make a run's flight report, sweep many launches, or measure what the launchers carry.
 #include <CLI/CLI.hpp>
 
 #include <cmath>
@@ -11,6 +11,7 @@
 #include "deck.h"
 #include "fly.h"
 #include "report.h"
+#include "sweep.h"
 
 namespace {
 
@@ -97,6 +98,8 @@ int main(int argc, char** argv) {
   deck->add_option("--dt", dko.dt, "step length in simulated seconds")->capture_default_str()->check(within(kMinStep, kMaxStep, " s"));
   deck->add_option("--clock", dko.clock, "fix the calendar time the modules read, for repeatable random draws")
       ->check(within(0, 1e12, " s since 1970"));
+  talvor::SweepOptions so;
+  CLI::App* sweep = talvor::addSweepCommand(app, so);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -104,6 +107,7 @@ int main(int argc, char** argv) {
     return rc == 0 ? 0 : 2;
   }
   if (cap->parsed()) return talvor::capability(co, argv[0]);
+  if (sweep->parsed()) return talvor::sweep(so, argv[0]);
   if (rep->parsed()) return talvor::report(ro, argv[0]);
   if (deck->parsed()) return talvor::deckCommand(dko, argv[0]);
   fo.reportWanted = reportOpt->count() > 0;

@@ -1,0 +1,216 @@
+// Flying one launch of a sweep and telling what became of it, from what a
+// person watching would see: the launcher's own saved keys (AP, MET) looked at
+// once a simulated second, its debug-line alarms and hold messages, the wreck,
+// and the launch report it writes at cut-off.
+#include "launch.h"
+
+#include <cctype>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "flight_run.h"
+#include "hostsim.h"
+
+namespace fs = std::filesystem;
+
+namespace sweep {
+
+namespace {
+
+constexpr const char* kLauncher = "Talvor";
+
+// The launcher's AP and MET as it would save them; absent when it is gone.
+struct Look {
+  bool present = false;
+  int ap = 0;
+  double met = 0;
+  double t = 0;
+};
+
+Look look(const host::Simulation& sim) {
+  Look k;
+  k.t = sim.simTime();
+  for (OBJHANDLE h : sim.vessels()) {
+    VESSEL* v = oapiGetVesselInterface(h);
+    if (!v || std::string(v->GetName()) != kLauncher) continue;
+    k.present = true;
+    std::istringstream in(sim.vesselState(h));
+    std::string key;
+    while (in >> key) {
+      if (key == "AP") in >> k.ap;
+      else if (key == "MET") in >> k.met;
+      in.ignore(1 << 20, '\n');
+    }
+  }
+  return k;
+}
+
+bool writeFile(const fs::path& p, const std::string& text) {
+  std::error_code ec;
+  fs::create_directories(p.parent_path(), ec);
+  std::ofstream out(p, std::ios::binary);
+  out << text;
+  return static_cast<bool>(out.flush());
+}
+
+std::string num(double v) {
+  std::ostringstream o;
+  o.precision(17);
+  o << v;
+  return o.str();
+}
+
+}  // namespace
+
+std::string scenarioText(const Launch& l, const Settings& s) {
+  std::ostringstream o;
+  o << "BEGIN_ENVIRONMENT\n  Date MJD 60000.5\nEND_ENVIRONMENT\n\nBEGIN_FOCUS\n  Ship " << kLauncher
+    << "\nEND_FOCUS\n\nBEGIN_SHIPS\n"
+    << kLauncher << ":Talvor_" << l.variant << "\n  STATUS Landed Earth\n  POS 15.09 36.67\n  HEADING 90\n"
+    << "  FAIRINGON 1\n  STAGE 0\n";
+  if (l.boosters && flight_run::hasBoosters(l.variant)) o << "  BOOSTERS\n";
+  o << "  GLIMIT " << num(l.glimit) << "\n  GTVACC " << num(l.gtvacc) << "\n  TGT_APOGEE " << num(l.apogeeKm * 1000)
+    << "\n  TGT_PERIGEE " << num(l.perigeeKm * 1000) << "\n  TGT_INC " << num(l.incDeg) << "\n  MET "
+    << num(-s.countdownS) << "\n  LAUNCH_SITE " << l.site << "\n";
+  if (l.crewed) {
+    if (l.variant != 'S') o << "  LES 1\n";
+    o << "  ORLENA\n";
+  } else {
+    o << "  PAYLOAD_FILE sweep_payload.cfg\n";
+  }
+  o << "  AP 1\nEND\nEND_SHIPS\n";
+  return o.str();
+}
+
+bool flyLaunch(const Launch& l, const Settings& s, const Installation& inst, Outcome* out, std::string* err) {
+  const auto wallStart = std::chrono::steady_clock::now();
+  *out = Outcome{};
+  std::error_code ec;
+  std::string tmpl = (fs::temp_directory_path(ec) / "talvor-sweep-XXXXXX").string();
+  if (!::mkdtemp(tmpl.data())) {
+    *err = tmpl + ": cannot make a run folder";
+    return false;
+  }
+  const fs::path dir = tmpl;
+  const std::string variantDir = std::string("Talvor_") + l.variant;
+  bool written = writeFile(dir / "start.scn", scenarioText(l, s));
+  if (!l.crewed)
+    written = written && writeFile(dir / "sweep_payload.cfg",
+                                   "MESHNAME = TalvorSat\\ComSat\nNAME = SweepSat\nMODULE = TalvorSat\\ComSat\nWEIGHT = " +
+                                       num(l.payloadT * 1000) + "\n");
+  if (s.failureChances) {
+    std::string cfg;
+    for (size_t i = 0; i < kFailureKeys.size(); ++i) {
+      std::string key = kFailureKeys[i];
+      for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      cfg += key + " = " + num((*s.failureChances)[i]) + "\n";
+    }
+    written = written && writeFile(dir / variantDir / "failures.cfg", cfg);
+  }
+  if (!written) {
+    *err = dir.string() + ": cannot write the launch's start files";
+    fs::remove_all(dir, ec);
+    return false;
+  }
+
+  Look last;
+  bool setUp = true;
+  {
+    host::SimOptions opt;
+    opt.dt = l.dt;
+    opt.outDir = dir.string();
+    opt.configDirs = {inst.configDir};
+    opt.moduleDirs = {inst.moduleDir};
+    opt.calendarTime = l.clock;
+    host::Simulation sim(opt);
+    // The MET of an event between two looks: the clock runs with the
+    // simulation while the autopilot flies.
+    auto metAt = [&last](double t) { return last.met + (last.ap == 1 ? t - last.t : 0.0); };
+    bool wreck = false;
+    sim.setEventListener([&](const host::Event& e) {
+      if (e.kind == host::Event::Log && e.text == "Reset PEG") {
+        ++out->pegResets;
+      } else if (e.kind == host::Event::VesselCreated && e.who == "wreck") {
+        wreck = true;
+      } else if (e.kind == host::Event::Debug && out->failure.empty()) {
+        if (e.text.rfind("MASTER ALARM! - MAIN ENGINE FAILURE", 0) == 0) {
+          out->failure = "first-stage engine";
+          out->failureMetS = std::floor(metAt(e.simt) + 1e-6);
+        } else if (e.text.rfind("MASTER ALARM! - ENGINE N", 0) == 0 && e.text.size() > 25) {
+          out->failure = "upper-stage engine " + std::to_string(std::atoi(e.text.c_str() + 25));
+          out->failureMetS = std::floor(metAt(e.simt) + 1e-6);
+        }
+      }
+      if (e.kind == host::Event::Debug && out->holdReason.empty() && e.text.rfind("COUNTDOWN HOLDING : ", 0) == 0)
+        out->holdReason = e.text.substr(20);
+    });
+    host::InputError ierr;
+    if (!sim.loadScenario((dir / "start.scn").string(), &ierr)) {
+      *err = ierr.what();
+      setUp = false;
+    } else {
+      const long checkEvery = std::max(1L, std::lround(1.0 / l.dt));
+      last = look(sim);
+      for (long n = 1;; ++n) {
+        if (sim.simTime() >= s.timeLimitS - 1e-9) break;
+        sim.step();
+        if (n % checkEvery != 0) continue;
+        const Look now = look(sim);
+        // The mission clock stands still while the countdown holds.
+        if (last.ap == 1 && last.met < 0 && now.present) {
+          const double held = (now.t - last.t) - (now.met - last.met);
+          if (held > 1e-6) {
+            if (out->holdS == 0) out->holdAtS = std::round(-last.met);
+            out->holdS += held;
+          }
+        }
+        last = now;
+        if (!now.present || now.ap != 1) break;
+      }
+      out->simS = sim.simTime();
+      const fs::path report = dir / variantDir / "launchreport.txt";
+      out->cutoff = fs::exists(report, ec);
+      if (out->cutoff) {
+        const auto r = flight_run::readReport(report);
+        auto val = [&r](const char* k) {
+          auto it = r.find(k);
+          return it == r.end() ? 0.0 / 0.0 : it->second;
+        };
+        out->apogeeKm = val("Current Apogee [m]") / 1000;
+        out->perigeeKm = val("Current Perigee [m]") / 1000;
+        out->incDeg = val("Current Orbit Inclination [deg]");
+        out->apogeeErrKm = out->apogeeKm - l.apogeeKm;
+        out->perigeeErrKm = out->perigeeKm - l.perigeeKm;
+        // The launcher raises an inclination below the site's latitude to the
+        // lowest it can reach, and reports the one it flew to.
+        double target = val("Target Orbit Inclination [deg]");
+        out->incErrDeg = out->incDeg - (std::isfinite(target) ? target : l.incDeg);
+        out->cutoffMetS = val("MET [s]");
+        out->propellantKg = val("Remaining Fuel Mass [kg]");
+      }
+      if (out->cutoff) {
+        const bool within = std::fabs(out->apogeeErrKm) <= s.toleranceKm &&
+                            std::fabs(out->perigeeErrKm) <= s.toleranceKm &&
+                            std::fabs(out->incErrDeg) <= s.incToleranceDeg;
+        out->outcome = within ? "reached" : "missed";
+      } else if (!last.present || wreck) {
+        out->outcome = "failed";
+      } else if (last.ap != 1 && last.met < 0) {
+        out->outcome = "scrubbed";
+      } else {
+        out->outcome = "no-cutoff";
+      }
+    }
+  }
+  fs::remove_all(dir, ec);
+  out->holdS = std::round(out->holdS * 100) / 100;
+  out->wallS = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+  return setUp;
+}
+
+}  // namespace sweep

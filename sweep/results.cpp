@@ -1,0 +1,169 @@
+#include "results.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace sweep {
+
+namespace {
+
+std::string fmt(const char* f, double v) {
+  if (!std::isfinite(v)) return "";
+  char b[64];
+  std::snprintf(b, sizeof b, f, v);
+  return b;
+}
+
+// Our own texts and the launcher's messages, kept free of separators.
+std::string text(std::string s) {
+  for (char& c : s)
+    if (c == ',' || c == '"' || c == '\n' || c == '\r') c = ' ';
+  return s;
+}
+
+std::string join(const std::vector<std::string>& f) {
+  std::string out;
+  for (size_t i = 0; i < f.size(); ++i) out += (i ? "," : "") + f[i];
+  return out;
+}
+
+}  // namespace
+
+const std::vector<std::string>& columns() {
+  static const std::vector<std::string> c = {
+      "launch", "variant", "boosters", "crewed", "payload_t", "tgt_apogee_km", "tgt_perigee_km", "tgt_inc_deg",
+      "site", "glimit", "gtvacc", "dt_s", "clock",
+      "outcome", "apogee_km", "perigee_km", "inc_deg", "apogee_err_km", "perigee_err_km", "inc_err_deg",
+      "cutoff_met_s", "propellant_kg", "peg_resets", "failure", "failure_met_s", "hold_s", "hold_at_s",
+      "hold_reason", "sim_s", "note", "wall_s"};
+  return c;
+}
+
+std::string headerLine() { return join(columns()); }
+
+std::vector<std::string> inputFields(const Launch& l) {
+  return {std::to_string(l.number),
+          std::string(1, l.variant),
+          l.boosters ? "1" : "0",
+          l.crewed ? "1" : "0",
+          l.crewed ? "" : fmt("%.10g", l.payloadT),
+          fmt("%.10g", l.apogeeKm),
+          fmt("%.10g", l.perigeeKm),
+          fmt("%.10g", l.incDeg),
+          std::to_string(l.site),
+          fmt("%.10g", l.glimit),
+          fmt("%.10g", l.gtvacc),
+          fmt("%.10g", l.dt),
+          std::to_string(l.clock)};
+}
+
+std::string formatRow(const Launch& l, const Outcome& o) {
+  std::vector<std::string> f = inputFields(l);
+  const double none = 0.0 / 0.0;
+  auto cut = [&o, none](double v) { return o.cutoff ? v : none; };
+  const bool failed = !o.failure.empty(), held = o.holdS > 0;
+  for (std::string s : {text(o.outcome), fmt("%.3f", cut(o.apogeeKm)), fmt("%.3f", cut(o.perigeeKm)),
+                        fmt("%.4f", cut(o.incDeg)), fmt("%.3f", cut(o.apogeeErrKm)), fmt("%.3f", cut(o.perigeeErrKm)),
+                        fmt("%.4f", cut(o.incErrDeg)), fmt("%.2f", cut(o.cutoffMetS)), fmt("%.1f", cut(o.propellantKg)),
+                        std::to_string(o.pegResets), text(o.failure), fmt("%.0f", failed ? o.failureMetS : none),
+                        fmt("%.2f", o.holdS), fmt("%.0f", held ? o.holdAtS : none), text(o.holdReason),
+                        fmt("%.2f", o.simS), text(o.note), fmt("%.3f", o.wallS)})
+    f.push_back(s);
+  return join(f);
+}
+
+std::vector<std::string> splitRow(const std::string& line) {
+  std::vector<std::string> f;
+  size_t start = 0;
+  for (;;) {
+    size_t comma = line.find(',', start);
+    f.push_back(line.substr(start, comma - start));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  return f;
+}
+
+bool readResults(const std::string& path, const Expect& expect, bool mayBeMissing, ResultRows* out, std::string* err) {
+  *out = ResultRows{};
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    std::error_code ec;
+    if (mayBeMissing && !std::filesystem::exists(path, ec)) return true;
+    *err = path + ": cannot read the result file";
+    return false;
+  }
+  std::string line;
+  int lineNo = 0;
+  long offset = 0;
+  while (std::getline(in, line)) {
+    ++lineNo;
+    const bool whole = !in.eof();
+    if (!whole) {
+      // Cut short by an interruption while it was written: fly it again.
+      out->cutShort = true;
+      break;
+    }
+    offset += static_cast<long>(line.size()) + 1;
+    auto fail = [&](const std::string& m) {
+      *err = path + ":" + std::to_string(lineNo) + ": " + m;
+      return false;
+    };
+    if (lineNo == 1) {
+      if (line != headerLine()) return fail("not a sweep result file of this version (its header differs)");
+      out->wholeBytes = offset;
+      continue;
+    }
+    const std::vector<std::string> f = splitRow(line);
+    if (f.size() != columns().size())
+      return fail("expected " + std::to_string(columns().size()) + " columns, found " + std::to_string(f.size()));
+    char* end = nullptr;
+    const long n = std::strtol(f[0].c_str(), &end, 10);
+    if (f[0].empty() || *end || n < 1) return fail("\"" + f[0] + "\" is not a launch number");
+    if (expect.sweep) {
+      if (n > expect.sweep->size())
+        return fail("launch " + f[0] + " is not in " + expect.sweep->file + " (it has " +
+                    std::to_string(expect.sweep->size()) + " launches)");
+      const std::vector<std::string> want = inputFields(expect.sweep->launch(n));
+      for (int i = 1; i < kInputColumns; ++i)
+        if (f[i] != want[i])
+          return fail("launch " + f[0] + " has " + columns()[i] + " " + f[i] + " but in " + expect.sweep->file +
+                      " it has " + want[i] + ": the file belongs to another sweep");
+    }
+    if (expect.shard > 0 && !inShard(n, expect.shard, expect.shards))
+      return fail("launch " + f[0] + " is not in shard " + std::to_string(expect.shard) + " of " +
+                  std::to_string(expect.shards));
+    if (!out->rows.emplace(n, line).second) return fail("launch " + f[0] + " appears twice");
+    out->wholeBytes = offset;
+  }
+  if (lineNo == 0 || (lineNo == 1 && out->cutShort)) out->wholeBytes = 0;
+  return true;
+}
+
+bool writeSorted(const std::string& path, const std::map<long, std::string>& rows, std::string* err) {
+  const std::string tmp = path + ".part";
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    out << headerLine() << '\n';
+    for (const auto& [n, row] : rows) out << row << '\n';
+    out.flush();
+    if (!out) {
+      *err = tmp + ": cannot write";
+      std::remove(tmp.c_str());
+      return false;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(tmp, path, ec);
+  if (ec) {
+    *err = path + ": " + ec.message();
+    std::remove(tmp.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace sweep

@@ -1,0 +1,287 @@
+#include "runner.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <vector>
+
+#include "results.h"
+
+namespace sweep {
+
+namespace {
+
+volatile sig_atomic_t g_interrupted = 0;
+void onInterrupt(int) { g_interrupted = 1; }
+
+using Clock = std::chrono::steady_clock;
+
+struct Child {
+  pid_t pid = -1;
+  int fd = -1;
+  Launch launch;
+  std::string message;
+  Clock::time_point start;
+};
+
+bool writeAll(int fd, const std::string& s) {
+  size_t done = 0;
+  while (done < s.size()) {
+    ssize_t n = ::write(fd, s.data() + done, s.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Signals by which someone stops a process (Ctrl-C, kill, a batch system's
+// cancel, the kernel out of memory), as against a crash of the launch itself.
+bool stoppedFromOutside(int sig) { return sig == SIGINT || sig == SIGTERM || sig == SIGKILL || sig == SIGHUP; }
+
+// In the child: fly, send "ROW ..." or "ERR ..." up the pipe, and leave.
+[[noreturn]] void flyInChild(const Launch& l, const Settings& s, const Installation& inst, int fd) {
+  ::signal(SIGINT, SIG_DFL);
+  ::signal(SIGTERM, SIG_DFL);
+  if (int null = ::open("/dev/null", O_WRONLY); null >= 0) ::dup2(null, STDOUT_FILENO);
+  Outcome o;
+  std::string err;
+  const bool ok = flyLaunch(l, s, inst, &o, &err);
+  writeAll(fd, ok ? "ROW " + formatRow(l, o) + "\n" : "ERR " + err + "\n");
+  ::_exit(0);
+}
+
+std::string duration(double s) {
+  char b[32];
+  if (!std::isfinite(s) || s < 0) return "?";
+  const long t = std::lround(s);
+  if (t >= 3600) std::snprintf(b, sizeof b, "%ldh%02ldm", t / 3600, t / 60 % 60);
+  else if (t >= 60) std::snprintf(b, sizeof b, "%ldm%02lds", t / 60, t % 60);
+  else std::snprintf(b, sizeof b, "%lds", t);
+  return b;
+}
+
+// The progress line: a bar, the count, the rate of this run and the time left.
+class Progress {
+ public:
+  Progress(long total, long already, bool tty, bool on) : total_(total), done_(already), tty_(tty), on_(on) {}
+  void count(const std::string& outcome) {
+    ++done_;
+    ++flown_;
+    ++outcomes_[outcome];
+    show(false);
+  }
+  void show(bool last) {
+    if (!on_) return;
+    const auto now = Clock::now();
+    const double since = std::chrono::duration<double>(now - start_).count();
+    const double sinceShown = std::chrono::duration<double>(now - shown_).count();
+    if (last ? shownDone_ == done_ && !tty_
+             : (tty_ ? sinceShown < 0.2 : sinceShown < 30 && done_ * 10 / std::max(1L, total_) == lastTenth_))
+      return;
+    shownDone_ = done_;
+    shown_ = now;
+    lastTenth_ = done_ * 10 / std::max(1L, total_);
+    const double rate = since > 0 ? flown_ / since : 0;
+    constexpr int kWidth = 30;
+    const int filled = static_cast<int>(kWidth * done_ / std::max(1L, total_));
+    std::string bar = "[" + std::string(filled, '#') + std::string(kWidth - filled, '-') + "]";
+    std::string counts;
+    for (const auto& [k, n] : outcomes_) counts += (counts.empty() ? "" : ", ") + k + " " + std::to_string(n);
+    std::fprintf(stderr, "%s%s %ld/%ld %3ld%%  %.1f launches/s  %s left%s%s%s", tty_ ? "\r\033[K" : "", bar.c_str(),
+                 done_, total_, done_ * 100 / std::max(1L, total_), rate,
+                 rate > 0 ? duration((total_ - done_) / rate).c_str() : "?", counts.empty() ? "" : "  (",
+                 counts.c_str(), counts.empty() ? "" : ")");
+    std::fprintf(stderr, tty_ && !last ? "" : "\n");
+    std::fflush(stderr);
+  }
+
+ private:
+  long total_, done_, flown_ = 0, lastTenth_ = -1, shownDone_ = -1;
+  bool tty_, on_;
+  std::map<std::string, long> outcomes_;
+  Clock::time_point start_ = Clock::now(), shown_ = Clock::now() - std::chrono::hours(1);
+};
+
+}  // namespace
+
+int runLocal(const Sweep& sweep, const Installation& inst, const RunOptions& o) {
+  // One sweep at a time writes a result file: two would fly launches twice.
+  int fd = ::open(o.out.c_str(), O_WRONLY | O_CREAT, 0644);
+  if (fd < 0) {
+    std::fprintf(stderr, "%s: cannot write the result file: %s\n", o.out.c_str(), std::strerror(errno));
+    return 1;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    std::fprintf(stderr, "%s: another talvor sweep is writing this result file\n", o.out.c_str());
+    ::close(fd);
+    return 2;
+  }
+  ResultRows have;
+  std::string err;
+  if (!readResults(o.out, Expect{&sweep, o.shard, o.shards}, true, &have, &err)) {
+    std::fprintf(stderr, "%s\n", err.c_str());
+    ::close(fd);
+    return 2;
+  }
+  // The launches to fly, in order: those of the shard that the file lacks.
+  const long first = o.shard > 0 ? o.shard : 1, stride = o.shard > 0 ? o.shards : 1;
+  const long inScope = first <= sweep.size() ? (sweep.size() - first) / stride + 1 : 0;
+  const long toFly = inScope - static_cast<long>(have.rows.size());
+  long next = first;
+  auto skipFlown = [&]() {
+    while (next <= sweep.size() && have.rows.count(next)) next += stride;
+  };
+  skipFlown();
+  // Continue the file after its last whole row; a new file starts with the header.
+  if (::ftruncate(fd, have.wholeBytes) != 0 || ::lseek(fd, 0, SEEK_END) < 0 ||
+      (have.wholeBytes == 0 && !writeAll(fd, headerLine() + "\n"))) {
+    std::fprintf(stderr, "%s: cannot write the result file: %s\n", o.out.c_str(), std::strerror(errno));
+    ::close(fd);
+    return 1;
+  }
+  if (have.cutShort) std::fprintf(stderr, "%s: its last row was cut short; that launch flies again\n", o.out.c_str());
+  if (!have.rows.empty())
+    std::fprintf(stderr, "%s: %zu of %ld launches already flown; flying the other %ld\n", o.out.c_str(),
+                 have.rows.size(), inScope, toFly);
+
+  struct sigaction sa {};
+  sa.sa_handler = onInterrupt;
+  sigemptyset(&sa.sa_mask);
+  struct sigaction oldInt {}, oldTerm {};
+  sigaction(SIGINT, &sa, &oldInt);
+  sigaction(SIGTERM, &sa, &oldTerm);
+  g_interrupted = 0;
+
+  Progress progress(inScope, inScope - toFly, ::isatty(STDERR_FILENO), o.progress);
+  std::vector<Child> running;
+  int rc = 0;
+  std::string setupError;
+  std::fflush(nullptr);
+  while ((next <= sweep.size() && !g_interrupted && rc == 0) || !running.empty()) {
+    while (next <= sweep.size() && static_cast<int>(running.size()) < std::max(1, o.jobs) && !g_interrupted &&
+           rc == 0) {
+      int p[2];
+      if (::pipe(p) != 0) {
+        std::fprintf(stderr, "talvor sweep: cannot make a pipe: %s\n", std::strerror(errno));
+        rc = 1;
+        break;
+      }
+      Child c;
+      c.launch = sweep.launch(next);
+      c.start = Clock::now();
+      c.pid = ::fork();
+      if (c.pid == 0) {
+        ::close(p[0]);
+        ::close(fd);
+        flyInChild(c.launch, sweep.settings, inst, p[1]);
+      }
+      ::close(p[1]);
+      if (c.pid < 0) {
+        ::close(p[0]);
+        std::fprintf(stderr, "talvor sweep: cannot start a launch: %s\n", std::strerror(errno));
+        rc = 1;
+        break;
+      }
+      c.fd = p[0];
+      running.push_back(std::move(c));
+      next += stride;
+      skipFlown();
+    }
+    if (running.empty()) break;
+    std::vector<pollfd> pfds;
+    for (const Child& c : running) pfds.push_back(pollfd{c.fd, POLLIN, 0});
+    if (::poll(pfds.data(), pfds.size(), 1000) < 0 && errno != EINTR) break;
+    if (g_interrupted)
+      for (const Child& c : running) ::kill(c.pid, SIGTERM);
+    for (size_t i = running.size(); i-- > 0;) {
+      if (!(pfds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+      Child& c = running[i];
+      char buf[4096];
+      const ssize_t n = ::read(c.fd, buf, sizeof buf);
+      if (n > 0) {
+        c.message.append(buf, static_cast<size_t>(n));
+        continue;
+      }
+      if (n < 0 && errno == EINTR) continue;
+      ::close(c.fd);
+      int status = 0;
+      while (::waitpid(c.pid, &status, 0) < 0 && errno == EINTR) {
+      }
+      std::string row;
+      if (c.message.rfind("ROW ", 0) == 0 && c.message.back() == '\n') {
+        row = c.message.substr(4, c.message.size() - 5);
+      } else if (c.message.rfind("ERR ", 0) == 0) {
+        if (setupError.empty()) setupError = c.message.substr(4, c.message.find('\n') - 4);
+        rc = 2;
+      } else if (WIFSIGNALED(status) && stoppedFromOutside(WTERMSIG(status))) {
+        // Stopped, not crashed: the launch flies again when the sweep goes on.
+        if (!g_interrupted)
+          std::fprintf(stderr, "\nlaunch %ld was stopped (%s); stopping the sweep\n", c.launch.number,
+                       strsignal(WTERMSIG(status)));
+        g_interrupted = 1;
+      } else if (!g_interrupted) {
+        // The launch's process died: that is what became of this launch.
+        Outcome crashed;
+        crashed.outcome = "crashed";
+        crashed.note = WIFSIGNALED(status) ? std::string("signal ") + std::to_string(WTERMSIG(status)) + " (" +
+                                                 strsignal(WTERMSIG(status)) + ")"
+                                           : "exit " + std::to_string(WEXITSTATUS(status)) + " without a result";
+        crashed.wallS = std::chrono::duration<double>(Clock::now() - c.start).count();
+        row = formatRow(c.launch, crashed);
+      }
+      if (!row.empty()) {
+        if (!writeAll(fd, row + "\n") || ::fdatasync(fd) != 0) {
+          std::fprintf(stderr, "%s: cannot write the result file: %s\n", o.out.c_str(), std::strerror(errno));
+          rc = 1;
+        } else {
+          progress.count(splitRow(row)[kInputColumns]);
+          if (o.onRow) o.onRow(row);
+        }
+      }
+      running.erase(running.begin() + static_cast<long>(i));
+    }
+  }
+  progress.show(true);
+  sigaction(SIGINT, &oldInt, nullptr);
+  sigaction(SIGTERM, &oldTerm, nullptr);
+
+  // The file stays locked until it is rewritten in order.
+  const int result = [&]() {
+    if (!setupError.empty()) {
+      std::fprintf(stderr, "%s\n", setupError.c_str());
+      return 2;
+    }
+    if (rc != 0) return rc;
+    ResultRows done;
+    if (!readResults(o.out, Expect{&sweep, o.shard, o.shards}, false, &done, &err)) {
+      std::fprintf(stderr, "%s\n", err.c_str());
+      return 1;
+    }
+    if (g_interrupted) {
+      std::fprintf(stderr, "interrupted: %zu of %ld launches are in %s; the same command goes on from there\n",
+                   done.rows.size(), inScope, o.out.c_str());
+      return 130;
+    }
+    // Every launch is in: the file in launch order, as gather writes it.
+    if (!writeSorted(o.out, done.rows, &err)) {
+      std::fprintf(stderr, "%s\n", err.c_str());
+      return 1;
+    }
+    if (o.progress) std::fprintf(stderr, "%zu launches in %s\n", done.rows.size(), o.out.c_str());
+    return 0;
+  }();
+  ::close(fd);
+  return result;
+}
+
+}  // namespace sweep

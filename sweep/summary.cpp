@@ -1,0 +1,223 @@
+#include "summary.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "flight_run.h"
+#include "results.h"
+
+namespace sweep {
+
+namespace {
+
+constexpr const char* kVariants = "MCHELSB";
+const std::vector<std::string> kOutcomes = {"reached", "missed", "no-cutoff", "scrubbed", "failed", "crashed"};
+
+int col(const char* name) {
+  const auto& c = columns();
+  return static_cast<int>(std::find(c.begin(), c.end(), name) - c.begin());
+}
+
+std::string jsonString(const std::string& s) {
+  std::string o = "\"";
+  for (char c : s) {
+    if (c == '"' || c == '\\') o += std::string("\\") + c;
+    else if (c == '<') o += "\\u003c";  // never closes the page's script element
+    else if (static_cast<unsigned char>(c) < 0x20) o += ' ';
+    else o += c;
+  }
+  return o + "\"";
+}
+
+std::string jsonNum(double v) {
+  if (!std::isfinite(v)) return "null";
+  char b[32];
+  std::snprintf(b, sizeof b, "%.6g", v);
+  return b;
+}
+
+std::string readFile(const std::string& p) {
+  std::ifstream in(p, std::ios::binary);
+  if (!in) return "";
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+}  // namespace
+
+void wilson(long k, long n, double* lo, double* hi) {
+  if (n <= 0) {
+    *lo = 0;
+    *hi = 1;
+    return;
+  }
+  const double z = 1.959963984540054, p = static_cast<double>(k) / n, z2n = z * z / n;
+  const double centre = (p + z2n / 2) / (1 + z2n);
+  const double half = z * std::sqrt(p * (1 - p) / n + z2n / (4.0 * n)) / (1 + z2n);
+  *lo = std::max(0.0, centre - half);
+  *hi = std::min(1.0, centre + half);
+}
+
+bool summarize(const std::string& resultPath, Summary* out, std::string* err) {
+  ResultRows r;
+  if (!readResults(resultPath, Expect{}, false, &r, err)) return false;
+  *out = Summary{};
+  struct Acc {
+    ConfigSummary c;
+    std::map<std::pair<double, double>, std::pair<Cell, std::vector<double>>> cells;
+  };
+  std::map<std::string, Acc> acc;  // sort key -> accumulation
+  std::map<std::string, long> causes;
+  std::set<std::string> clocks;
+  const int cOutcome = col("outcome"), cFailure = col("failure"), cHold = col("hold_s"),
+            cReason = col("hold_reason"), cNote = col("note");
+  for (const auto& [n, line] : r.rows) {
+    const std::vector<std::string> f = splitRow(line);
+    const char v = f[col("variant")].empty() ? '?' : f[col("variant")][0];
+    const bool boosters = f[col("boosters")] == "1", crewed = f[col("crewed")] == "1";
+    const bool twoWays = flight_run::hasBoosters(v);
+    std::string label = std::string("Talvor_") + v + (twoWays ? (boosters ? " +B" : " -B") : "") + (crewed ? " crewed" : "");
+    const size_t order = std::string(kVariants).find(v);
+    const std::string key = std::to_string(order) + (boosters ? "0" : "1") + (crewed ? "1" : "0");
+    Acc& a = acc[key];
+    a.c.label = label;
+    ++a.c.launches;
+    const std::string& outcome = f[cOutcome];
+    ++a.c.outcomes[outcome];
+    clocks.insert(f[col("clock")]);
+
+    if (outcome == "missed") ++causes["missed: cut off outside the tolerance"];
+    else if (outcome == "no-cutoff") ++causes["no cut-off within the time limit"];
+    else if (outcome == "scrubbed") ++causes["scrubbed: " + (f[cReason].empty() ? std::string("no cause shown") : f[cReason])];
+    else if (outcome == "failed") ++causes["failed: " + (f[cFailure].empty() ? std::string("launcher lost") : f[cFailure] + " failure") + ", flight terminated"];
+    else if (outcome == "crashed") ++causes["crashed: " + f[cNote]];
+    if (outcome != "scrubbed" && std::atof(f[cHold].c_str()) > 0)
+      ++causes["held, then flew: " + (f[cReason].empty() ? std::string("no cause shown") : f[cReason])];
+    if (outcome != "failed" && f[cFailure].rfind("upper-stage", 0) == 0) ++causes["upper-stage engine out, flew on"];
+
+    const double payload = std::atof(f[col("payload_t")].c_str()), apogee = std::atof(f[col("tgt_apogee_km")].c_str());
+    auto& [cell, errs] = a.cells[{payload, apogee}];
+    cell.payloadT = payload;
+    cell.apogeeKm = apogee;
+    ++cell.launches;
+    if (outcome == "reached") ++cell.reached;
+    if (!f[col("apogee_err_km")].empty()) {
+      ++cell.cutoff;
+      errs.push_back(std::max(std::fabs(std::atof(f[col("apogee_err_km")].c_str())),
+                              std::fabs(std::atof(f[col("perigee_err_km")].c_str()))));
+    }
+  }
+  out->launches = static_cast<long>(r.rows.size());
+  out->drawsVary = clocks.size() > 1;
+  for (auto& [key, a] : acc) {
+    const long reached = a.c.outcomes.count("reached") ? a.c.outcomes.at("reached") : 0;
+    a.c.rate = static_cast<double>(reached) / a.c.launches;
+    wilson(reached, a.c.launches, &a.c.lo, &a.c.hi);
+    for (auto& [k, ce] : a.cells) {
+      auto& [cell, errs] = ce;
+      if (!errs.empty()) {
+        std::sort(errs.begin(), errs.end());
+        const size_t m = errs.size() / 2;
+        cell.errKm = errs.size() % 2 ? errs[m] : (errs[m - 1] + errs[m]) / 2;
+      } else {
+        cell.errKm = 0.0 / 0.0;
+      }
+      a.c.cells.push_back(cell);
+    }
+    out->configs.push_back(std::move(a.c));
+  }
+  out->causes.assign(causes.begin(), causes.end());
+  std::stable_sort(out->causes.begin(), out->causes.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+  return true;
+}
+
+std::string pageData(const Summary& s, const std::string& resultName) {
+  std::ostringstream o;
+  o << "{\"result\":" << jsonString(resultName) << ",\"launches\":" << s.launches
+    << ",\"drawsVary\":" << (s.drawsVary ? "true" : "false") << ",\"outcomes\":[";
+  for (size_t i = 0; i < kOutcomes.size(); ++i) o << (i ? "," : "") << jsonString(kOutcomes[i]);
+  o << "],\"configs\":[";
+  for (size_t i = 0; i < s.configs.size(); ++i) {
+    const ConfigSummary& c = s.configs[i];
+    o << (i ? "," : "") << "{\"label\":" << jsonString(c.label) << ",\"launches\":" << c.launches << ",\"outcomes\":{";
+    bool first = true;
+    for (const auto& [k, n] : c.outcomes) {
+      o << (first ? "" : ",") << jsonString(k) << ":" << n;
+      first = false;
+    }
+    o << "},\"rate\":" << jsonNum(c.rate) << ",\"lo\":" << jsonNum(c.lo) << ",\"hi\":" << jsonNum(c.hi) << ",\"cells\":[";
+    for (size_t j = 0; j < c.cells.size(); ++j) {
+      const Cell& e = c.cells[j];
+      o << (j ? "," : "") << "[" << jsonNum(e.payloadT) << "," << jsonNum(e.apogeeKm) << "," << e.launches << ","
+        << e.reached << "," << e.cutoff << "," << jsonNum(e.errKm) << "]";
+    }
+    o << "]}";
+  }
+  o << "],\"causes\":[";
+  for (size_t i = 0; i < s.causes.size(); ++i)
+    o << (i ? "," : "") << "[" << jsonString(s.causes[i].first) << "," << s.causes[i].second << "]";
+  o << "]}";
+  return o.str();
+}
+
+int summary(const std::string& resultPath, const std::string& pagePath, const std::string& assetsDir) {
+  Summary s;
+  std::string err;
+  if (!summarize(resultPath, &s, &err)) {
+    std::fprintf(stderr, "%s\n", err.c_str());
+    return 2;
+  }
+  std::printf("%s: %ld launches%s\n\n", resultPath.c_str(), s.launches,
+              s.drawsVary ? ", failure draws varying (success rates with their 95 % interval)" : "");
+  std::printf("%-18s %8s", "", "launches");
+  for (const std::string& k : kOutcomes) std::printf(" %9s", k.c_str());
+  std::printf("  success\n");
+  for (const ConfigSummary& c : s.configs) {
+    std::printf("%-18s %8ld", c.label.c_str(), c.launches);
+    for (const std::string& k : kOutcomes) std::printf(" %9ld", c.outcomes.count(k) ? c.outcomes.at(k) : 0L);
+    if (s.drawsVary) std::printf("  %5.1f %% [%.1f, %.1f]\n", 100 * c.rate, 100 * c.lo, 100 * c.hi);
+    else std::printf("  %5.1f %%\n", 100 * c.rate);
+  }
+  if (!s.causes.empty()) {
+    std::printf("\nWhat kept launches from their orbit, and what they flew through:\n");
+    for (const auto& [cause, n] : s.causes)
+      std::printf("  %7ld  %5.1f %%  %s\n", n, 100.0 * n / std::max(1L, s.launches), cause.c_str());
+  }
+  const std::string js = readFile((std::filesystem::path(assetsDir) / "talvor-sweep.js").string());
+  const std::string css = readFile((std::filesystem::path(assetsDir) / "talvor-sweep.css").string());
+  if (js.empty()) {
+    std::fprintf(stderr, "%s: the summary page's script is not built (Node and npm are needed to build it)\n",
+                 (std::filesystem::path(assetsDir) / "talvor-sweep.js").string().c_str());
+    return 1;
+  }
+  const std::string name = std::filesystem::path(resultPath).filename().string();
+  const std::string tmp = pagePath + ".part";
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    out << "<!doctype html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n<title>Sweep " << name
+        << "</title>\n<style>" << css << "</style></head>\n<body>\n<script id=\"sweep-data\" type=\"application/json\">"
+        << pageData(s, name) << "</script>\n<script>" << js << "</script>\n</body></html>\n";
+    out.flush();
+    if (!out) {
+      std::fprintf(stderr, "%s: cannot write the page\n", pagePath.c_str());
+      std::remove(tmp.c_str());
+      return 1;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(tmp, pagePath, ec);
+  if (ec) {
+    std::fprintf(stderr, "%s: %s\n", pagePath.c_str(), ec.message().c_str());
+    return 1;
+  }
+  std::printf("\npage: %s\n", pagePath.c_str());
+  return 0;
+}
+
+}  // namespace sweep

@@ -1,0 +1,46 @@
+// What a sweep's result says: per launcher configuration the outcomes and the
+// success rate (with its 95 % interval where the failure draws vary), the
+// causes of the launches that did not reach their orbit, and capability maps
+// (payload against target apogee, coloured by insertion error). Printed, and
+// written as a page that opens from the file alone.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace sweep {
+
+struct Cell {
+  double payloadT = 0, apogeeKm = 0;
+  long launches = 0, reached = 0, cutoff = 0;
+  double errKm = 0;  // median of the larger of the apogee and perigee misses, over the launches that cut off
+};
+
+struct ConfigSummary {
+  std::string label;  // "Talvor_H +B", "Talvor_L crewed"
+  long launches = 0;
+  std::map<std::string, long> outcomes;
+  double rate = 0, lo = 0, hi = 0;  // reached / launches, Wilson 95 % interval
+  std::vector<Cell> cells;
+};
+
+struct Summary {
+  long launches = 0;
+  bool drawsVary = false;  // more than one calendar clock: the failure draws differ
+  std::vector<ConfigSummary> configs;
+  std::vector<std::pair<std::string, long>> causes;  // most frequent first
+};
+
+// Wilson score interval for k successes of n at 95 %.
+void wilson(long k, long n, double* lo, double* hi);
+
+bool summarize(const std::string& resultPath, Summary* out, std::string* err);
+std::string pageData(const Summary& s, const std::string& resultName);  // the page's JSON
+
+// Prints the summary and writes the page, inlining talvor-sweep.js and .css
+// from assetsDir. Exit code: 0, 1 unwritable page or
+// missing page script, 2 unreadable result.
+int summary(const std::string& resultPath, const std::string& pagePath, const std::string& assetsDir);
+
+}  // namespace sweep

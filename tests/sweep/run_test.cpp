@@ -1,0 +1,160 @@
+// `talvor sweep` as a user runs it: refusing a bad sweep file before anything
+// flies, resuming an interrupted sweep without repeating or losing a launch,
+// and shards gathered into the same rows as the local run.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "sweep/results.h"
+
+namespace fs = std::filesystem;
+
+extern char** environ;
+
+namespace {
+
+const std::string kTalvor = std::string(TALVOR_BINARY_DIR) + "/bin/talvor";
+const std::string kSmall = std::string(TALVOR_SOURCE_DIR) + "/tests/sweep/data/small.toml";
+
+struct Ran {
+  int code = -1;
+  std::string err;
+};
+
+// Runs talvor with args (stderr captured), from the folder dir.
+Ran talvor(const std::string& dir, const std::string& args) {
+  const std::string errFile = dir + "/stderr.txt";
+  const std::string cmd = "cd '" + dir + "' && '" + kTalvor + "' " + args + " > /dev/null 2> '" + errFile + "'";
+  const int status = std::system(cmd.c_str());
+  Ran r;
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::ifstream in(errFile);
+  std::ostringstream s;
+  s << in.rdbuf();
+  r.err = s.str();
+  return r;
+}
+
+std::vector<std::string> lines(const std::string& path) {
+  std::ifstream in(path);
+  std::vector<std::string> out;
+  for (std::string l; std::getline(in, l);) out.push_back(l);
+  return out;
+}
+
+// The rows without their last column, the wall time, which no two runs share.
+std::vector<std::string> rowsWithoutWallTime(const std::string& path) {
+  std::vector<std::string> out;
+  for (const std::string& l : lines(path)) out.push_back(l.substr(0, l.rfind(',')));
+  return out;
+}
+
+class SweepRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::path(TALVOR_BINARY_DIR) / "sweep_test" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  // The small sweep flown straight through, in this test's folder (tests run
+  // in parallel processes).
+  std::vector<std::string> reference() {
+    const Ran r = talvor(dir.string(), "sweep '" + kSmall + "' --jobs 2 --no-progress --out ref.csv");
+    EXPECT_EQ(r.code, 0) << r.err;
+    return rowsWithoutWallTime((dir / "ref.csv").string());
+  }
+  fs::path dir;
+};
+
+TEST_F(SweepRun, EndsEveryWayALaunchCan) {
+  const std::vector<std::string> rows = reference();
+  ASSERT_EQ(rows.size(), 13u);
+  EXPECT_EQ(rows[0] + ",wall_s", sweep::headerLine());
+  std::set<std::string> outcomes;
+  for (size_t i = 1; i < rows.size(); ++i) {
+    const auto f = sweep::splitRow(rows[i]);
+    EXPECT_EQ(f[0], std::to_string(i)) << "a finished run is in launch order";
+    outcomes.insert(f[sweep::kInputColumns]);
+  }
+  EXPECT_EQ(outcomes, (std::set<std::string>{"reached", "no-cutoff", "scrubbed", "failed"}));
+}
+
+TEST_F(SweepRun, BadSweepFileFliesNothing) {
+  std::ofstream(dir / "bad.toml") << "[axes]\nvariant = [\"C\", \"H\"]\nboosters = true\npayload_t = 5\n";
+  const Ran r = talvor(dir.string(), "sweep bad.toml");
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.err.find("bad.toml:3: boosters = true with variant C"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(dir / "bad.csv"));
+}
+
+TEST_F(SweepRun, InterruptedSweepResumesWithoutRepeatsOrLosses) {
+  const std::string out = (dir / "small.csv").string();
+  std::vector<std::string> argv = {kTalvor, "sweep", kSmall, "--jobs", "1", "--no-progress", "--out", out};
+  std::vector<char*> args;
+  for (std::string& a : argv) args.push_back(a.data());
+  args.push_back(nullptr);
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, kTalvor.c_str(), nullptr, nullptr, args.data(), environ), 0);
+  // Interrupt once a few launches are in, as Ctrl-C would.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (lines(out).size() < 4 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  // A second sweep into the same file is refused while the first runs.
+  const Ran second = talvor(dir.string(), "sweep '" + kSmall + "' --no-progress --out small.csv");
+  EXPECT_EQ(second.code, 2);
+  EXPECT_NE(second.err.find("another talvor sweep is writing this result file"), std::string::npos) << second.err;
+  ::kill(pid, SIGINT);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 130);
+  const size_t kept = lines(out).size() - 1;
+  EXPECT_GE(kept, 3u);
+  ASSERT_LT(kept, 12u) << "interrupted before the end";
+  // A row cut short by the interruption is flown again, not kept.
+  { std::ofstream(out, std::ios::app) << "99,C,0,0,5"; }
+
+  const Ran again = talvor(dir.string(), "sweep '" + kSmall + "' --jobs 2 --no-progress --out small.csv");
+  ASSERT_EQ(again.code, 0) << again.err;
+  EXPECT_NE(again.err.find(std::to_string(kept) + " of 12 launches already flown"), std::string::npos) << again.err;
+  EXPECT_NE(again.err.find("cut short"), std::string::npos) << again.err;
+  EXPECT_EQ(rowsWithoutWallTime(out), reference());
+
+  // Flying a finished sweep again flies nothing; rows of another sweep are refused.
+  const Ran done = talvor(dir.string(), "sweep '" + kSmall + "' --no-progress --out small.csv");
+  EXPECT_EQ(done.code, 0) << done.err;
+  std::ofstream(dir / "other.toml") << "[axes]\nvariant = \"E\"\n";
+  const Ran other = talvor(dir.string(), "sweep other.toml --no-progress --out small.csv");
+  EXPECT_EQ(other.code, 2);
+  EXPECT_NE(other.err.find("small.csv:2: launch 1 has variant C but in other.toml it has E"), std::string::npos)
+      << other.err;
+}
+
+TEST_F(SweepRun, ShardsGatherIntoTheLocalRows) {
+  const Ran emit = talvor(dir.string(), "sweep '" + kSmall + "' --emit-jobs --shards 3 --shard-dir shards");
+  ASSERT_EQ(emit.code, 0) << emit.err;
+  const std::vector<std::string> jobs = lines((dir / "shards" / "jobs.txt").string());
+  ASSERT_EQ(jobs.size(), 3u);
+  for (size_t k : {0u, 2u}) ASSERT_EQ(std::system(jobs[k].c_str()), 0) << jobs[k];
+
+  const Ran missing = talvor(dir.string(), "sweep gather shards --out all.csv");
+  EXPECT_EQ(missing.code, 1);
+  EXPECT_NE(missing.err.find("4 of 12 launches missing"), std::string::npos) << missing.err;
+  EXPECT_NE(missing.err.find("shard 2 (4 missing)"), std::string::npos) << missing.err;
+  EXPECT_FALSE(fs::exists(dir / "all.csv"));
+
+  ASSERT_EQ(std::system(jobs[1].c_str()), 0);
+  const Ran gathered = talvor(dir.string(), "sweep gather shards --out all.csv");
+  ASSERT_EQ(gathered.code, 0) << gathered.err;
+  EXPECT_EQ(rowsWithoutWallTime((dir / "all.csv").string()), reference());
+}
+
+}  // namespace

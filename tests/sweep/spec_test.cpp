@@ -1,0 +1,101 @@
+// Sweep files: what launches they name, in which order, and how bad ones are
+// refused with the line at fault.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "sweep/spec.h"
+
+namespace {
+
+std::optional<sweep::Sweep> parse(const std::string& text, std::string* err) {
+  return sweep::parse(text, "s.toml", err);
+}
+
+TEST(SweepFile, ProductOfTheAxesInOrderWithDefaults) {
+  std::string err;
+  auto s = parse(R"([sweep]
+countdown_s = 60
+[[axes]]
+variant = ["H", "C"]
+payload_t = { from = 0, to = 1, step = 0.5 }
+[[axes]]
+variant = "L"
+crewed = true
+site = 2
+)",
+                 &err);
+  ASSERT_TRUE(s) << err;
+  ASSERT_EQ(s->size(), 7);
+  EXPECT_EQ(s->settings.countdownS, 60);
+  // The last axis varies fastest; numbers run from 1 over the groups in turn.
+  const std::vector<std::pair<char, double>> want = {{'H', 0}, {'H', 0.5}, {'H', 1}, {'C', 0}, {'C', 0.5}, {'C', 1}};
+  for (long n = 1; n <= 6; ++n) {
+    const sweep::Launch l = s->launch(n);
+    EXPECT_EQ(l.number, n);
+    EXPECT_EQ(l.variant, want[n - 1].first);
+    EXPECT_DOUBLE_EQ(l.payloadT, want[n - 1].second);
+    EXPECT_EQ(l.boosters, l.variant == 'H') << "without a boosters axis a launcher flies as it is built";
+    EXPECT_EQ(l.apogeeKm, 250);
+    EXPECT_EQ(l.clock, 1700000000);
+  }
+  const sweep::Launch crewed = s->launch(7);
+  EXPECT_EQ(crewed.variant, 'L');
+  EXPECT_TRUE(crewed.crewed);
+  EXPECT_EQ(crewed.site, 2);
+}
+
+TEST(SweepFile, SampleIsTheSameEverywhereAndPartOfTheProduct) {
+  const std::string text = "[sweep]\nsample = 20\nseed = 7\n[axes]\nvariant = \"C\"\nclock = { from = 0, to = 999 }\n";
+  std::string err;
+  auto a = parse(text, &err), b = parse(text, &err);
+  ASSERT_TRUE(a && b) << err;
+  ASSERT_EQ(a->size(), 20);
+  std::set<int64_t> clocks;
+  for (long n = 1; n <= 20; ++n) {
+    EXPECT_EQ(a->launch(n).clock, b->launch(n).clock);
+    clocks.insert(a->launch(n).clock);
+  }
+  EXPECT_EQ(clocks.size(), 20u);
+  EXPECT_GE(*clocks.begin(), 0);
+  EXPECT_LE(*clocks.rbegin(), 999);
+  auto other = parse("[sweep]\nsample = 20\nseed = 8\n[axes]\nvariant = \"C\"\nclock = { from = 0, to = 999 }\n", &err);
+  bool differs = false;
+  for (long n = 1; n <= 20; ++n) differs = differs || other->launch(n).clock != a->launch(n).clock;
+  EXPECT_TRUE(differs) << "another seed picks other launches";
+}
+
+TEST(SweepFile, BadFilesAreRefusedNamingTheLine) {
+  struct Case {
+    const char* text;
+    const char* want;  // the whole "file:line: " prefix and part of the message
+  };
+  const Case cases[] = {
+      {"[axes]\nvariant = \"C\"\nheight_km = [3]\n", "s.toml:3: unknown axis \"height_km\""},
+      {"[axes]\nvariant = \"C\"\npayload_t = []\n", "s.toml:3: payload_t: no values"},
+      {"[axes]\nvariant = \"C\"\npayload_t = { from = 5, to = 1 }\n", "s.toml:3: payload_t: empty range"},
+      {"[axes]\npayload_t = 3\n", "s.toml:1: no variant axis"},
+      {"[axes]\nvariant = [\"C\", \"X\"]\n", "s.toml:2: variant: expected one of"},
+      {"[axes]\nvariant = [\"C\", \"H\"]\nboosters = [true, false]\n", "s.toml:3: boosters = true with variant C"},
+      {"[axes]\nvariant = \"E\"\n\ncrewed = true\n", "s.toml:4: crewed = true with variant E"},
+      {"[axes]\nvariant = \"L\"\ncrewed = [false, true]\npayload_t = 3\n", "s.toml:4: payload_t with crewed = true"},
+      {"[axes]\nvariant = \"C\"\napogee_km = [300, 500]\nperigee_km = [200, 400]\n", "s.toml:4: perigee 400 km is above"},
+      {"[axes]\nvariant = \"C\"\nsite = 3\n", "s.toml:3: site: expected 1 or 2"},
+      {"[axes]\nvariant = \"C\"\nglimit = 0.5\n", "s.toml:3: glimit: 0.5 is outside [1, 10]"},
+      {"[axes]\nvariant = \"C\"\npayload_t = [5, 5]\n", "s.toml:3: payload_t: 5 is given twice"},
+      {"[axes]\nvariant = \"C\"\npayload_t = \"heavy\"\n", "s.toml:3: payload_t: expected a number"},
+      {"[sweep]\nsample = 3\n[axes]\nvariant = \"C\"\n", "s.toml:2: sample: 3 launches asked of a product of 1"},
+      {"[sweep]\nthreads = 3\n[axes]\nvariant = \"C\"\n", "s.toml:2: unknown setting \"threads\""},
+      {"[failures]\nscrub = 120\n[axes]\nvariant = \"C\"\n", "s.toml:2: scrub: 120 is outside [0, 100]"},
+      {"[axes]\nvariant = \"C\"\n[launch]\n", "s.toml:3: unknown table \"launch\""},
+      {"[sweep]\n\ncountdown_s = = 3\n", "s.toml:3: "},
+      {"[sweep]\n", "s.toml:1: no [axes] table"},
+  };
+  for (const Case& c : cases) {
+    std::string err;
+    EXPECT_FALSE(parse(c.text, &err)) << c.text;
+    EXPECT_NE(err.find(c.want), std::string::npos) << "for\n" << c.text << "got: " << err;
+  }
+}
+
+}  // namespace
