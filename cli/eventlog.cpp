@@ -57,13 +57,6 @@ constexpr double kReachedKm = 10, kReachedDeg = 0.1;
 
 }  // namespace
 
-std::string csvField(const std::string& s) {
-  if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
-  std::string q = "\"";
-  for (char c : s) q += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return q + "\"";
-}
-
 void EventLog::showControl(const std::string& who, Shown& c, double simt) {
   c.hasPending = false;
   const bool everShown = c.at > -1e299;

@@ -74,6 +74,5 @@ class ReportEcho {
 };
 
 // A CSV field, quoted when it holds a comma, a quote or a line break.
-std::string csvField(const std::string& s);
 
 }  // namespace talvor

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "csv.h"
 #include "eventlog.h"
 
 namespace talvor {
@@ -139,8 +140,8 @@ void Trace::row(const host::Simulation& sim, const FlightWatch& watch) {
   double simt = sim.simTime();
   OwnKeys k = ownKeys(sim, v);
   std::fprintf(f_, "%.3f,%s,%s,%s,%s,%.2f,%.3f,%.3f,%.4f,%.4f,%.3f,%.4f,%.2f,%.4f,", simt,
-               missionTime(k, watch, v, simt).c_str(), csvField(v->GetName()).c_str(),
-               csvField(v->GetClassName()).c_str(), csvField(k.stage).c_str(),
+               missionTime(k, watch, v, simt).c_str(), csv::quote(v->GetName()).c_str(),
+               csv::quote(v->GetClassName()).c_str(), csv::quote(k.stage).c_str(),
                v->GetAltitude(), v->GetAirspeed(), orbitalSpeed(v), v->GetPitch() * DEG, host::vesselHeading(v) * DEG,
                v->GetMass(), v->GetThrusterGroupLevel(THGROUP_MAIN), v->GetDynPressure(), v->GetMachNumber());
   // The acceleration felt on board: thrust, drag and lift, without gravity

@@ -57,7 +57,7 @@ json flightData(const host::Simulation& sim, const talvor::FlightWatch& watch, V
               {"q", num(v->GetDynPressure())},
               {"mach", num(v->GetMachNumber())},
               {"pitch", num(v->GetPitch() * DEG)},
-              {"hdg", num(v->GetHeading() * DEG)},
+              {"hdg", num(host::vesselHeading(v) * DEG)},
               {"thr", num(v->GetThrusterGroupLevel(THGROUP_MAIN))},
               {"mass", num(v->GetMass())},
               {"lat", num(lat * DEG)},

@@ -2,6 +2,7 @@
 // window fields printed with the text they end up with, CSV fields quoted.
 #include <gtest/gtest.h>
 
+#include "../../cli/csv.h"
 #include "../../cli/eventlog.h"
 
 namespace {
@@ -67,7 +68,7 @@ TEST(FlyEventLines, WindowFieldsShowTheirLatestText) {
 }
 
 TEST(FlyEventLines, CsvFieldsWithCommasOrQuotesAreQuoted) {
-  EXPECT_EQ(talvor::csvField("Talvor-C"), "Talvor-C");
-  EXPECT_EQ(talvor::csvField("a,b"), "\"a,b\"");
-  EXPECT_EQ(talvor::csvField("say \"hi\""), "\"say \"\"hi\"\"\"");
+  EXPECT_EQ(talvor::csv::quote("Talvor-C"), "Talvor-C");
+  EXPECT_EQ(talvor::csv::quote("a,b"), "\"a,b\"");
+  EXPECT_EQ(talvor::csv::quote("say \"hi\""), "\"say \"\"hi\"\"\"");
 }
