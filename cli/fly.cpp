@@ -127,10 +127,10 @@ int fly(const FlyOptions& o, const char* argv0) {
   // they are unloaded at its end.
   EventLog events(opt.dt);
   RunRecord record;
-  // The world ends before the flight report is written: the modules' last log
-  // lines come first, and the report's path is the run's last line.
   // The host makes the run folder; it stays only once the scenario has loaded.
   const bool newFolder = !fs::exists(opt.outDir, ec);
+  // The world ends before the flight report is written: the modules' last log
+  // lines come first, and the report's path is the run's last line.
   auto world = std::make_unique<host::Simulation>(opt);
   host::Simulation& sim = *world;
   ReportEcho reports(opt.outDir);
