@@ -59,7 +59,7 @@ constexpr double kGravConst = 6.67430e-11;  // m3/(kg s2)
 // rotating planet, given the vessel's present latitude and longitude (rad).
 // False when the path does not come down (an orbit or an escape).
 bool pathImpact(const VECTOR3& pos, const VECTOR3& vel, double mu, double surface, double latNow, double lngNow,
-                   double rotationRate, Impact* out) {
+                double rotationRate, Impact* out) {
   const double r = length(pos);
   if (r <= surface) {
     *out = {0, latNow, lngNow};
