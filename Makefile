@@ -1,6 +1,8 @@
 # Two entry points for a newcomer:
-#   make fly    builds everything and flies the default launch
-#   make test   builds everything and runs every test
+#   make fly    builds what flying needs (the program, the vessel modules and
+#               the pages it serves and writes) and flies the default launch;
+#               make fly ARGS=talvor_B flies another scenario
+#   make test   builds everything, the tests too, and runs every test
 # Both install the Debian packages the build needs when they are missing
 # (Node and npm build the report page, Chromium runs its browser test).
 
@@ -13,7 +15,7 @@ PACKAGES := cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev libcli11-d
 # the PATH will do, Debian's packages are taken when they are missing.
 COMMANDS := node:nodejs npm:npm
 
-.PHONY: all deps build fly test sdk-check sanitize bench clean
+.PHONY: all deps build program fly test sdk-check sanitize bench clean
 
 all: build
 
@@ -34,8 +36,13 @@ $(BUILD)/CMakeCache.txt: | deps
 build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j$(JOBS)
 
+# The talvor target brings the vessel modules and the deck, report and sweep
+# pages with it; the test programs are left for `make test`.
+program: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j$(JOBS) --target talvor
+
 # The run's flight report goes into its run folder; the last line names it.
-fly: build
+fly: program
 	./$(BUILD)/bin/talvor fly $(ARGS) --report
 
 test: build

@@ -4,11 +4,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "eventlog.h"
 #include "record.h"
@@ -28,16 +31,47 @@ constexpr double kLongestRun = 4 * 3600.0;   // s, the bound of a run without --
 constexpr double kStatusEvery = 10.0;        // s between status lines
 constexpr double kReportLookEvery = 0.1;     // s between looks at the armed launchers' reports
 
+// What is flying, before the first event of the run.
+void printHeader(const std::string& scenario, const RunFacts& f, double dt, const std::string& runDir) {
+  std::printf("talvor: flying %s\n", scenario.c_str());
+  if (f.focus.empty()) std::printf("  focus    none\n");
+  else std::printf("  focus    %s (class %s)\n", f.focus.c_str(), f.cls.c_str());
+  if (!f.payloadFile.empty())
+    std::printf("  payload  %s%s\n", f.payloadFile.c_str(), f.payloadKg.empty() ? "" : (", " + f.payloadKg + " kg").c_str());
+  if (!f.tgtApogee.empty() && !f.tgtPerigee.empty()) {
+    std::printf("  target   %g x %g km", std::atof(f.tgtApogee.c_str()) / 1000, std::atof(f.tgtPerigee.c_str()) / 1000);
+    if (!f.tgtInc.empty()) std::printf(", inclination %g deg", std::atof(f.tgtInc.c_str()));
+    std::printf("\n");
+  }
+  std::printf("  step     %g s\n  run      %s\n", dt, runDir.c_str());
+}
+
 }  // namespace
 
-std::string findScenario(const std::string& arg) {
-  fs::path shipped = fs::path(TALVOR_SOURCE_DIR) / "scenarios";
-  if (arg.empty()) return (shipped / "default.scn").string();
+std::string shippedScenarioDir() { return (fs::path(TALVOR_SOURCE_DIR) / "scenarios").string(); }
+
+std::vector<std::string> shippedScenarios() {
+  std::vector<std::string> names;
   std::error_code ec;
-  if (fs::exists(arg, ec) || fs::path(arg).is_absolute()) return arg;
-  for (const fs::path& p : {shipped / arg, shipped / (arg + ".scn")})
-    if (fs::exists(p, ec)) return p.string();
-  return arg;  // the load names the missing file
+  for (const auto& e : fs::directory_iterator(shippedScenarioDir(), ec))
+    if (e.path().extension() == ".scn") names.push_back(e.path().stem().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::vector<std::string> scenarioCandidates(const std::string& arg) {
+  const fs::path shipped = shippedScenarioDir();
+  if (arg.empty()) return {(shipped / "default.scn").string()};
+  if (fs::path(arg).is_absolute()) return {arg};
+  return {arg, (shipped / arg).string(), (shipped / (arg + ".scn")).string()};
+}
+
+std::string findScenario(const std::string& arg) {
+  const std::vector<std::string> tried = scenarioCandidates(arg);
+  std::error_code ec;
+  for (const std::string& p : tried)
+    if (fs::exists(p, ec)) return p;
+  return tried.front();  // the load names the missing file
 }
 
 std::string newRunFolder() {
@@ -69,9 +103,16 @@ int fly(const FlyOptions& o, const char* argv0) {
   std::string scenario = findScenario(o.scenario);
   // Nothing is made, not even the run folder, for a scenario that cannot be read.
   std::error_code ec;
+  if (!fs::exists(scenario, ec)) {
+    std::string tried, shipped;
+    for (const std::string& p : scenarioCandidates(o.scenario)) tried += (tried.empty() ? "" : ", ") + p;
+    for (const std::string& n : shippedScenarios()) shipped += " " + n;
+    std::fprintf(stderr, "%s: cannot read the scenario (no such file; tried %s)\nshipped scenarios (%s):%s\n",
+                 o.scenario.c_str(), tried.c_str(), shippedScenarioDir().c_str(), shipped.c_str());
+    return 2;
+  }
   if (!fs::is_regular_file(scenario, ec) || access(scenario.c_str(), R_OK) != 0) {
-    std::fprintf(stderr, "%s: cannot read the scenario (%s)\n", scenario.c_str(),
-                 fs::exists(scenario, ec) ? "not a readable plain file" : "no such file");
+    std::fprintf(stderr, "%s: cannot read the scenario (not a readable plain file)\n", scenario.c_str());
     return 2;
   }
 
@@ -86,20 +127,33 @@ int fly(const FlyOptions& o, const char* argv0) {
   // they are unloaded at its end.
   EventLog events(opt.dt);
   RunRecord record;
+  // The host makes the run folder; it stays only once the scenario has loaded.
+  const bool newFolder = !fs::exists(opt.outDir, ec);
   // The world ends before the flight report is written: the modules' last log
   // lines come first, and the report's path is the run's last line.
   auto world = std::make_unique<host::Simulation>(opt);
   host::Simulation& sim = *world;
   ReportEcho reports(opt.outDir);
-  if (!o.quiet) std::printf("talvor: flying %s, run folder %s\n", scenario.c_str(), opt.outDir.c_str());
-  sim.setEventListener([&events, &record, quiet = o.quiet](const host::Event& e) {
+  // The load's own lines wait for the run's header, which needs the loaded world.
+  std::vector<host::Event> loadEvents;
+  bool loading = true;
+  sim.setEventListener([&events, &record, &loadEvents, &loading, quiet = o.quiet](const host::Event& e) {
     record.event(e);
-    if (!quiet) events.print(e);
+    if (quiet) return;
+    if (loading) loadEvents.push_back(e);
+    else events.print(e);
   });
   host::InputError err;
   if (!sim.loadScenario(scenario, &err)) {
+    world.reset();
+    if (newFolder) fs::remove_all(opt.outDir, ec);
     std::fprintf(stderr, "%s\n", err.what().c_str());
     return 2;
+  }
+  loading = false;
+  if (!o.quiet) {
+    printHeader(scenario, runFacts(opt.outDir, sim), opt.dt, opt.outDir);
+    for (const host::Event& e : loadEvents) events.print(e);
   }
 
   // The report is made from the run folder, so it needs a trace there.

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace talvor {
 
@@ -30,6 +31,11 @@ std::string moduleDir(const char* argv0);
 // A scenario argument as the commands take it: empty for the default launch;
 // a path; or a bare name looked up in scenarios/, with or without ".scn".
 std::string findScenario(const std::string& arg);
+// The files tried for it, in order.
+std::vector<std::string> scenarioCandidates(const std::string& arg);
+// The shipped scenarios' folder, and their names there (without ".scn"), sorted.
+std::string shippedScenarioDir();
+std::vector<std::string> shippedScenarios();
 // A new run folder runs/<date>-<time> (with -2, -3 ... when taken).
 std::string newRunFolder();
 

@@ -41,7 +41,15 @@ int main(int argc, char** argv) {
   app.require_subcommand(1);
   talvor::FlyOptions fo;
   CLI::App* fly = app.add_subcommand("fly", "fly a scenario (the default launch when none is given)");
-  fly->add_option("scenario", fo.scenario, "scenario file (default: scenarios/default.scn)");
+  fly->add_option("scenario", fo.scenario,
+                  "scenario file, or a bare name looked up in scenarios/ with or without .scn "
+                  "(default: scenarios/default.scn)");
+  {
+    std::string names;
+    for (const std::string& n : talvor::shippedScenarios()) names += " " + n;
+    fly->footer("Shipped scenarios (" + talvor::shippedScenarioDir() + "):" + names +
+                "\nExample: talvor fly talvor_B --report");
+  }
   fly->add_option("--dt", fo.dt, "step length in simulated seconds")
       ->capture_default_str()
       ->check(within(kMinStep, kMaxStep, " s"));

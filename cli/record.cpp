@@ -12,14 +12,13 @@
 #include "csv.h"
 #include "eventlog.h"
 #include "fly.h"
+#include "watch.h"
 
 namespace fs = std::filesystem;
 
 namespace talvor {
 
 namespace {
-
-constexpr double kGravConst = 6.67430e-11;  // m3/(kg s2)
 
 std::string num(double x, const char* f = "%.6f") {
   if (!std::isfinite(x)) return "";
@@ -96,49 +95,25 @@ std::string foldText(const host::Event& e) {
   return t;
 }
 
-struct Impact {
-  double dt = 0, lat = 0, lng = 0;  // s, rad, rad
-};
-
-// Where a body falling through the given state (inertial position and velocity
-// relative to the planet's centre, m and m/s) meets the sphere of radius
-// `surface`, in vacuum: the time from now and the latitude and longitude on the
-// rotating planet, given the vessel's present latitude and longitude (rad).
-// False when the path does not come down (an orbit or an escape).
-bool predictImpact(const VECTOR3& pos, const VECTOR3& vel, double mu, double surface, double latNow, double lngNow,
-                   double rotationRate, Impact* out) {
-  const double r = length(pos);
-  if (r <= surface) {
-    *out = {0, latNow, lngNow};
-    return true;
-  }
-  const VECTOR3 h = crossp(pos, vel);
-  const VECTOR3 ev = crossp(vel, h) / mu - pos / r;
-  const double e = length(ev), p = dotp(h, h) / mu;
-  if (e < 1e-9 || e >= 1 || p / (1 + e) >= surface) return false;
-  const VECTOR3 P = ev / e, Q = unit(crossp(h, P));
-  const double two_pi = 2 * PI;
-  auto wrap = [two_pi](double a) { return a - two_pi * std::floor(a / two_pi); };
-  const double nu0 = wrap(std::atan2(dotp(pos, Q), dotp(pos, P)));
-  // The surface is crossed going up at +nuS and coming down at -nuS.
-  const double nuS = std::acos(std::clamp((p / surface - 1) / e, -1.0, 1.0));
-  const double nuDown = two_pi - nuS;
-  auto meanAnomaly = [e](double nu) {
-    double E = std::atan2(std::sqrt(1 - e * e) * std::sin(nu), e + std::cos(nu));
-    return E - e * std::sin(E);
-  };
-  const double a = p / (1 - e * e), n = std::sqrt(mu / (a * a * a));
-  const double dt = wrap(meanAnomaly(nuDown) - meanAnomaly(nu0)) / n;
-  const VECTOR3 hit = (P * std::cos(nuDown) + Q * std::sin(nuDown)) * surface;
-  // The planet turns under the path: longitude is the inertial angle less the
-  // planet's turn, which the present position gives.
-  const double turnNow = std::atan2(pos.z, pos.x) - lngNow;
-  double lng = wrap(std::atan2(hit.z, hit.x) - turnNow - rotationRate * dt + PI) - PI;
-  *out = {dt, std::asin(std::clamp(hit.y / surface, -1.0, 1.0)), lng};
-  return true;
-}
-
 }  // namespace
+
+RunFacts runFacts(const std::string& runDir, const host::Simulation& sim) {
+  RunFacts f;
+  VESSEL* v = oapiGetFocusInterface();
+  if (!v) return f;
+  f.focus = v->GetName();
+  f.cls = v->GetClassName();
+  double lng, lat, rad;
+  v->GetEquPos(lng, lat, rad);
+  f.latDeg = lat * DEG;
+  f.lngDeg = lng * DEG;
+  auto items = stateItems(sim, v);
+  for (auto [key, value] : {std::pair{"TGT_APOGEE", &f.tgtApogee}, {"TGT_PERIGEE", &f.tgtPerigee},
+                            {"TGT_INC", &f.tgtInc}, {"PAYLOAD_FILE", &f.payloadFile}})
+    if (auto it = items.find(key); it != items.end()) *value = it->second;
+  if (!f.payloadFile.empty()) f.payloadKg = payloadWeight(runDir, f.payloadFile);
+  return f;
+}
 
 bool RunRecord::open(const std::string& runDir, const host::Simulation& sim, const std::string& scenario,
                      const std::string& tracePath, std::string* err) {
@@ -149,19 +124,14 @@ bool RunRecord::open(const std::string& runDir, const host::Simulation& sim, con
   std::string ini = "scenario = " + fs::absolute(scenario, ec).string() + "\n";
   ini += "dt = " + num(dt_, "%g") + "\n";
   if (!tracePath.empty()) ini += "trace = " + fs::absolute(tracePath, ec).string() + "\n";
-  if (VESSEL* v = oapiGetFocusInterface()) {
-    ini += std::string("focus = ") + v->GetName() + "\nclass = " + v->GetClassName() + "\n";
-    double lng, lat, rad;
-    v->GetEquPos(lng, lat, rad);
-    ini += "start_latitude_deg = " + num(lat * DEG) + "\nstart_longitude_deg = " + num(lng * DEG) + "\n";
-    auto items = stateItems(sim, v);
-    for (auto [key, name] : {std::pair{"TGT_APOGEE", "target_apogee_m"}, {"TGT_PERIGEE", "target_perigee_m"},
-                             {"TGT_INC", "target_inclination_deg"}, {"PAYLOAD_FILE", "payload_file"}})
-      if (auto it = items.find(key); it != items.end()) ini += std::string(name) + " = " + it->second + "\n";
-    if (auto it = items.find("PAYLOAD_FILE"); it != items.end()) {
-      std::string w = payloadWeight(runDir, it->second);
-      if (!w.empty()) ini += "payload_kg = " + w + "\n";
-    }
+  const RunFacts f = runFacts(runDir, sim);
+  if (!f.focus.empty()) {
+    ini += "focus = " + f.focus + "\nclass = " + f.cls + "\n";
+    ini += "start_latitude_deg = " + num(f.latDeg) + "\nstart_longitude_deg = " + num(f.lngDeg) + "\n";
+    for (auto [value, name] : {std::pair{&f.tgtApogee, "target_apogee_m"}, {&f.tgtPerigee, "target_perigee_m"},
+                               {&f.tgtInc, "target_inclination_deg"}, {&f.payloadFile, "payload_file"},
+                               {&f.payloadKg, "payload_kg"}})
+      if (!value->empty()) ini += std::string(name) + " = " + *value + "\n";
   }
   eventsTmp_ = (fs::path(runDir) / "events.csv.part").string();
   if (!writeWhole(fs::path(runDir) / "run.ini", ini) || !(events_ = std::fopen(eventsTmp_.c_str(), "w"))) {
@@ -227,7 +197,6 @@ bool RunRecord::finish(const host::Simulation& sim, std::string* err) {
     if (!v) continue;
     double lng, lat, rad;
     v->GetEquPos(lng, lat, rad);
-    const OBJHANDLE ref = v->GetGravityRef();
     const double surface = rad - v->GetAltitude();
     std::string status, orbit = ",,", impact = ",,";
     if (v->GetFlightStatus() & 1) {
@@ -235,17 +204,12 @@ bool RunRecord::finish(const host::Simulation& sim, std::string* err) {
     } else {
       ELEMENTS el;
       ORBITPARAM prm;
-      v->GetElements(ref, el, &prm, 0, FRAME_EQU);
-      VECTOR3 pos, vel;
-      v->GetRelativePos(ref, pos);
-      v->GetRelativeVel(ref, vel);
-      Impact hit;
+      v->GetElements(v->GetGravityRef(), el, &prm, 0, FRAME_EQU);
       if (el.e >= 1) {
         status = "escape";
-      } else if (predictImpact(pos, vel, kGravConst * oapiGetMass(ref), surface, lat, lng,
-                               2 * PI / oapiGetPlanetPeriod(ref), &hit)) {
+      } else if (std::optional<Impact> hit = predictImpact(v)) {
         status = "falling";
-        impact = num(hit.lat * DEG) + "," + num(hit.lng * DEG) + "," + num(hit.dt, "%.1f");
+        impact = num(hit->lat * DEG) + "," + num(hit->lng * DEG) + "," + num(hit->dt, "%.1f");
       } else {
         status = "orbit";
       }

@@ -22,6 +22,16 @@
 
 namespace talvor {
 
+// What a run flies, read after the scenario's load: the focus vessel and what
+// it says of its target orbit and payload (empty where it says nothing).
+struct RunFacts {
+  std::string focus, cls;
+  double latDeg = 0, lngDeg = 0;         // where the focus vessel starts
+  std::string tgtApogee, tgtPerigee, tgtInc;  // m, m, deg, as saved
+  std::string payloadFile, payloadKg;
+};
+RunFacts runFacts(const std::string& runDir, const host::Simulation& sim);
+
 class RunRecord {
  public:
   // After the scenario is loaded. `tracePath` is the run's trace, if any.

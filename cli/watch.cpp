@@ -5,10 +5,12 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -49,7 +51,75 @@ VESSEL* parentOf(VESSEL* v) {
   return nullptr;
 }
 
+constexpr double kGravConst = 6.67430e-11;  // m3/(kg s2)
+
+// Where a body falling through the given state (inertial position and velocity
+// relative to the planet's centre, m and m/s) meets the sphere of radius
+// `surface`, in vacuum: the time from now and the latitude and longitude on the
+// rotating planet, given the vessel's present latitude and longitude (rad).
+// False when the path does not come down (an orbit or an escape).
+bool pathImpact(const VECTOR3& pos, const VECTOR3& vel, double mu, double surface, double latNow, double lngNow,
+                double rotationRate, Impact* out) {
+  const double r = length(pos);
+  if (r <= surface) {
+    *out = {0, latNow, lngNow};
+    return true;
+  }
+  const VECTOR3 h = crossp(pos, vel);
+  const VECTOR3 ev = crossp(vel, h) / mu - pos / r;
+  const double e = length(ev), p = dotp(h, h) / mu;
+  if (e < 1e-9 || e >= 1 || p / (1 + e) >= surface) return false;
+  const VECTOR3 P = ev / e, Q = unit(crossp(h, P));
+  const double two_pi = 2 * PI;
+  auto wrap = [two_pi](double a) { return a - two_pi * std::floor(a / two_pi); };
+  const double nu0 = wrap(std::atan2(dotp(pos, Q), dotp(pos, P)));
+  // The surface is crossed going up at +nuS and coming down at -nuS.
+  const double nuS = std::acos(std::clamp((p / surface - 1) / e, -1.0, 1.0));
+  const double nuDown = two_pi - nuS;
+  auto meanAnomaly = [e](double nu) {
+    double E = std::atan2(std::sqrt(1 - e * e) * std::sin(nu), e + std::cos(nu));
+    return E - e * std::sin(E);
+  };
+  const double a = p / (1 - e * e), n = std::sqrt(mu / (a * a * a));
+  const double dt = wrap(meanAnomaly(nuDown) - meanAnomaly(nu0)) / n;
+  const VECTOR3 hit = (P * std::cos(nuDown) + Q * std::sin(nuDown)) * surface;
+  // The planet turns under the path: longitude is the inertial angle less the
+  // planet's turn, which the present position gives.
+  const double turnNow = std::atan2(pos.z, pos.x) - lngNow;
+  double lng = wrap(std::atan2(hit.z, hit.x) - turnNow - rotationRate * dt + PI) - PI;
+  *out = {dt, std::asin(std::clamp(hit.y / surface, -1.0, 1.0)), lng};
+  return true;
+}
+
 }  // namespace
+
+std::optional<Impact> predictImpact(VESSEL* v) {
+  if (isLanded(v)) return std::nullopt;
+  const OBJHANDLE ref = v->GetGravityRef();
+  double lng, lat, rad;
+  v->GetEquPos(lng, lat, rad);
+  VECTOR3 pos, vel;
+  v->GetRelativePos(ref, pos);
+  v->GetRelativeVel(ref, vel);
+  Impact hit;
+  if (!pathImpact(pos, vel, kGravConst * oapiGetMass(ref), bodyRadius(v), lat, lng, 2 * PI / oapiGetPlanetPeriod(ref),
+                  &hit))
+    return std::nullopt;
+  return hit;
+}
+
+std::optional<double> heldAltitude(VESSEL* v) {
+  VESSEL* root = parentOf(v);
+  if (!root) return std::nullopt;
+  for (int depth = 0; depth < 64; ++depth) {  // a chain of attachments, never a loop
+    VESSEL* up = parentOf(root);
+    if (!up) break;
+    root = up;
+  }
+  double lng, lat, rad;
+  v->GetEquPos(lng, lat, rad);
+  return rad - bodyRadius(root);
+}
 
 void FlightWatch::update(double simt) {
   for (DWORD i = 0; i < oapiGetVesselCount(); ++i) {
@@ -130,7 +200,7 @@ bool Trace::open(const std::string& path, std::string* err) {
   std::fprintf(f_,
                "time_s,met_s,vessel,class,stage,altitude_m,surface_speed_ms,orbital_speed_ms,pitch_deg,heading_deg,"
                "mass_kg,main_throttle,dynamic_pressure_pa,mach,acceleration_ms2,latitude_deg,longitude_deg,apoapsis_m,"
-               "periapsis_m,inclination_deg\n");
+               "periapsis_m,inclination_deg,own_altitude_m\n");
   return true;
 }
 
@@ -158,8 +228,12 @@ void Trace::row(const host::Simulation& sim, const FlightWatch& watch) {
   ORBITPARAM prm;
   v->GetElements(v->GetGravityRef(), el, &prm, 0, FRAME_EQU);
   const double r0 = rad - v->GetAltitude();
-  if (el.e < 1) std::fprintf(f_, "%.1f,%.1f,%.4f\n", prm.ApD - r0, prm.PeD - r0, el.i * DEG);
-  else std::fprintf(f_, ",,%.4f\n", el.i * DEG);
+  if (el.e < 1) std::fprintf(f_, "%.1f,%.1f,%.4f,", prm.ApD - r0, prm.PeD - r0, el.i * DEG);
+  else std::fprintf(f_, ",,%.4f,", el.i * DEG);
+  // While it hangs on another vessel, altitude_m is that vessel's (a launcher
+  // on its pad reads the pad's); this is the vessel's own.
+  const std::optional<double> held = heldAltitude(v);
+  std::fprintf(f_, "%s\n", held ? fmt("%.2f", *held).c_str() : "");
 }
 
 bool Trace::finish(std::string* err) {
@@ -199,7 +273,10 @@ std::string statusLine(const host::Simulation& sim, const FlightWatch& watch) {
   if (!k.stage.empty()) where += "stage " + k.stage + ", ";
   std::snprintf(buf, sizeof buf, "[%9.2f] status   %s: %saltitude %.3f km, orbital speed %.1f m/s, mass %.0f kg",
                 simt, v->GetName(), where.c_str(), v->GetAltitude() / 1000.0, orbitalSpeed(v), v->GetMass());
-  return buf;
+  std::string line = buf;
+  if (std::optional<double> held = heldAltitude(v))
+    line += " (hangs on " + std::string(parentOf(v)->GetName()) + ", own altitude " + fmt("%.1f", *held) + " m)";
+  return line;
 }
 
 void printSummary(double simt, double mjd) {
@@ -220,12 +297,18 @@ void printSummary(double simt, double mjd) {
     ORBITPARAM prm;
     v->GetElements(v->GetGravityRef(), el, &prm, 0, FRAME_EQU);
     double r0 = bodyRadius(v);
-    if (el.e < 1)
-      std::printf("; orbit %.1f x %.1f km, inclination %.3f deg\n", (prm.ApD - r0) / 1000.0,
-                  (prm.PeD - r0) / 1000.0, el.i * DEG);
-    else
+    if (el.e >= 1) {
       std::printf("; escape trajectory, periapsis %.1f km, inclination %.3f deg\n", (prm.PeD - r0) / 1000.0,
                   el.i * DEG);
+    } else if (prm.PeD < r0) {
+      // A path through the ground is no orbit: say when it comes down.
+      std::optional<Impact> hit = predictImpact(v);
+      if (hit && hit->dt >= 1) std::printf("; suborbital, impact in about %.0f s\n", hit->dt);
+      else std::printf("; suborbital, comes down\n");
+    } else {
+      std::printf("; orbit %.1f x %.1f km, inclination %.3f deg\n", (prm.ApD - r0) / 1000.0, (prm.PeD - r0) / 1000.0,
+                  el.i * DEG);
+    }
   }
 }
 

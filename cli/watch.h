@@ -62,6 +62,19 @@ OwnKeys ownKeys(const host::Simulation& sim, VESSEL* v);
 // The classes of the vessels whose own autopilot is engaged (a launcher saving "AP 1").
 std::vector<std::string> autopilotsEngaged(const host::Simulation& sim);
 
+// Where a free vessel's path meets the ground, in vacuum (drag left out): the
+// time from now and the latitude and longitude on the turning planet (rad).
+// Nothing when the path stays up (an orbit or an escape) or the vessel is landed.
+struct Impact {
+  double dt = 0, lat = 0, lng = 0;  // s, rad, rad
+};
+std::optional<Impact> predictImpact(VESSEL* v);
+
+// The height of the vessel's own centre above the surface while it hangs on
+// another vessel (which it reports as its altitude, as the host's attachments
+// do); nothing when it is free.
+std::optional<double> heldAltitude(VESSEL* v);
+
 std::string statusLine(const host::Simulation& sim, const FlightWatch& watch);
 void printSummary(double simt, double mjd);
 

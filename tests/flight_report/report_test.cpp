@@ -110,7 +110,7 @@ TEST_F(FlightReport, FlyReportIsTheReportOfItsRunFolder) {
   const std::string trace = readFile(run / "trace.csv");
   EXPECT_EQ(trace.rfind("time_s,met_s,vessel,class,stage,altitude_m,surface_speed_ms,orbital_speed_ms,pitch_deg,"
                         "heading_deg,mass_kg,main_throttle,dynamic_pressure_pa,mach,acceleration_ms2,latitude_deg,"
-                        "longitude_deg,apoapsis_m,periapsis_m,inclination_deg\n", 0), 0u);
+                        "longitude_deg,apoapsis_m,periapsis_m,inclination_deg,own_altitude_m\n", 0), 0u);
   // The run record: the launch, its events and where its parts went.
   EXPECT_NE(readFile(run / "run.ini").find("payload_kg = 3200\n"), std::string::npos);
   const std::string events = readFile(run / "events.csv");

@@ -96,6 +96,22 @@ TEST_F(TalvorCommand, TracesALaunchersOwnClockAndStage) {
   std::string csv = readFile(trace);
   EXPECT_NE(csv.find("\n0.000,-120.000,Talvor-C,Talvor_C,0,"), std::string::npos) << csv.substr(0, 400);
   EXPECT_NE(csv.find("\n130.000,10.000,Talvor-C,Talvor_C,0,"), std::string::npos);
+
+  // On its pad the launcher reads the pad's altitude; its own is noted beside
+  // it (a last trace column), and gone once it flies.
+  auto lineAt = [](const std::string& text, const std::string& start) {
+    size_t p = text.find(start);
+    return p == std::string::npos ? std::string() : text.substr(p, text.find('\n', p + start.size()) - p);
+  };
+  EXPECT_NE(lineAt(r.out, "[    10.00] status").find("altitude 0.045 km, "), std::string::npos);
+  EXPECT_NE(lineAt(r.out, "[    10.00] status").find("(hangs on PadTa, own altitude 26.2 m)"), std::string::npos) << r.out;
+  EXPECT_EQ(lineAt(r.out, "[   130.00] status").find("hangs on"), std::string::npos) << r.out;
+  EXPECT_NE(csv.find(",inclination_deg,own_altitude_m\n"), std::string::npos);
+  const std::string onPad = lineAt(csv, "\n0.000,"), flying = lineAt(csv, "\n130.000,");
+  ASSERT_FALSE(onPad.empty() || flying.empty()) << csv.substr(0, 400);
+  EXPECT_NE(onPad.find(",44.60,"), std::string::npos) << onPad;
+  EXPECT_EQ(onPad.substr(onPad.rfind(',')), ",26.21") << onPad;
+  EXPECT_EQ(flying.back(), ',') << flying;  // free: no own altitude apart
 }
 
 // The capability table: a row per launcher (two for one with boosters), a cell
@@ -188,6 +204,36 @@ TEST_F(TalvorCommand, ScenarioOrScriptThatIsNoFileIsBadInput) {
   }
 }
 
+// A bare name is looked up among the shipped scenarios, and the help lists
+// them; a name that is none says where it looked, before anything is made.
+TEST_F(TalvorCommand, ScenarioNamesAreLookedUpAndListed) {
+  const std::string shipped = (fs::path(TALVOR_SOURCE_DIR) / "scenarios").string();
+  const std::string list = "(" + shipped + "): default rocket talvor_B talvor_C talvor_E talvor_H talvor_L "
+                           "talvor_L_crew talvor_M talvor_S";
+  Outcome r = talvor("fly --help");
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_NE(r.out.find("a bare name looked up in scenarios/"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Shipped scenarios " + list + "\n"), std::string::npos) << r.out;
+
+  const std::string run = (dir / "run").string();
+  r = talvor("fly nosuch --out " + run);
+  EXPECT_EQ(r.code, 2) << r.out;
+  EXPECT_EQ(r.out, "nosuch: cannot read the scenario (no such file; tried nosuch, " + shipped + "/nosuch, " + shipped +
+                       "/nosuch.scn)\nshipped scenarios " + list + "\n");
+  EXPECT_FALSE(fs::exists(run));
+
+  // A scenario that is found but does not load leaves no run folder either.
+  const std::string bad = write("bad.scn", "BEGIN_SHIPS\nRocket:TestVessel\n  STATUS Landed Earth\n  POS abc 28\nEND\nEND_SHIPS\n");
+  r = talvor("fly " + bad + " --out " + run);
+  EXPECT_EQ(r.code, 2) << r.out;
+  EXPECT_EQ(r.out.find("flying"), std::string::npos) << r.out;
+  EXPECT_FALSE(fs::exists(run));
+
+  r = talvor("fly talvor_B --for 1 --out " + run);
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_NE(r.out.find("  focus    Talvor-B (class Talvor_B)\n"), std::string::npos) << r.out;
+}
+
 // The trace quotes a field that holds a comma or a quote (a vessel's name).
 TEST_F(TalvorCommand, TraceQuotesFieldsWithCommasAndQuotes) {
   const std::string scn = write("odd.scn", "BEGIN_SHIPS\nRocket,\"1\":TestVessel\n  STATUS Landed Earth\n"
@@ -212,6 +258,20 @@ TEST_F(TalvorCommand, ALaunchNamesLiftOffCutOffAndItsOutcome) {
   EXPECT_LT(outcome, r.out.find("Launch report ("));
   const std::string line = r.out.substr(outcome, r.out.find('\n', outcome) - outcome);
   EXPECT_NE(line.find("target 250.0 x 250.0 km at 51.60 deg: reached"), std::string::npos) << line;
+
+  // What flies is said before the first event.
+  const std::string header = "talvor: flying " + (fs::path(TALVOR_SOURCE_DIR) / "scenarios" / "talvor_C.scn").string() +
+                             "\n  focus    Talvor-C (class Talvor_C)\n  payload  Talvor\\Payloads\\ComSat_C.cfg, 3200 kg\n"
+                             "  target   250 x 250 km, inclination 51.6 deg\n  step     0.02 s\n  run      " +
+                             (dir / "run").string() + "\n[     0.00] ";
+  EXPECT_EQ(r.out.rfind(header, 0), 0u) << r.out.substr(0, 600);
+
+  // The spent first stage falls back: no orbit through the ground.
+  const size_t stage = r.out.find("  Ts1 (TALVOR\\Talvor_s1): altitude ");
+  ASSERT_NE(stage, std::string::npos) << r.out;
+  const std::string spent = r.out.substr(stage, r.out.find('\n', stage) - stage);
+  EXPECT_NE(spent.find("; suborbital, impact in about "), std::string::npos) << spent;
+  EXPECT_EQ(spent.find("; orbit"), std::string::npos) << spent;
 
   r = talvor("fly talvor_C --for 150 --quiet" + clock + " --out " + (dir / "run2").string());
   ASSERT_EQ(r.code, 0) << r.out;
