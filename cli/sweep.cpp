@@ -10,7 +10,7 @@
 #include "fly.h"
 #include "sweep/jobs.h"
 #include "sweep/runner.h"
-#include "sweep/spec.h"
+#include "sweep/sweepfile.h"
 #include "sweep/summary.h"
 
 namespace fs = std::filesystem;

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "spec.h"
+#include "sweepfile.h"
 
 namespace sweep {
 

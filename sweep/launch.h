@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "spec.h"
+#include "sweepfile.h"
 
 namespace sweep {
 

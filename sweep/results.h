@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "launch.h"
-#include "spec.h"
+#include "sweepfile.h"
 
 namespace sweep {
 

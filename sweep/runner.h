@@ -7,7 +7,7 @@
 #include <string>
 
 #include "launch.h"
-#include "spec.h"
+#include "sweepfile.h"
 
 namespace sweep {
 

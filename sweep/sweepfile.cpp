@@ -1,6 +1,6 @@
 // Reading a sweep file: TOML through toml++, every complaint naming the file
 // and the line of the value at fault.
-#include "spec.h"
+#include "sweepfile.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "sweep/spec.h"
+#include "sweep/sweepfile.h"
 
 namespace {
 
