@@ -27,13 +27,7 @@ namespace fs = std::filesystem;
 // scenarios' step.
 struct World {
   explicit World(const fs::path& dir) {
-    host::SimOptions opt;
-    opt.dt = 0.02;
-    opt.outDir = dir.string();
-    opt.configDirs = {TALVOR_SOURCE_DIR "/config"};
-    opt.moduleDirs = {TALVOR_MODULE_DIR};
-    opt.calendarTime = flight_run::kCalmClock;
-    sim = std::make_unique<host::Simulation>(opt);
+    sim = std::make_unique<host::Simulation>(testworld::shippedOptions(dir));
   }
   bool load(const fs::path& scn) {
     host::InputError err;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "../../cli/flight_run.h"
+#include "support/sim_world.h"
 
 namespace {
 
@@ -25,13 +26,7 @@ struct Flight {
 Flight fly(const std::string& scenario, const fs::path& dir, char variant, double saveAt = -1,
            const std::string& savePath = "") {
   Flight f;
-  host::SimOptions opt;
-  opt.dt = 0.02;
-  opt.outDir = dir.string();
-  opt.configDirs = {TALVOR_SOURCE_DIR "/config"};
-  opt.moduleDirs = {TALVOR_MODULE_DIR};
-  opt.calendarTime = flight_run::kCalmClock;
-  host::Simulation sim(opt);
+  host::Simulation sim(testworld::shippedOptions(dir));
   host::InputError err;
   if (!sim.loadScenario(scenario, &err)) {
     f.error = err.what();

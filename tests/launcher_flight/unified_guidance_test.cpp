@@ -11,6 +11,7 @@
 #include <string>
 
 #include "../../cli/flight_run.h"
+#include "support/sim_world.h"
 
 namespace {
 
@@ -101,13 +102,7 @@ std::string readFile(const fs::path& p) {
 // Flies the scenario in dir until the launch report appears; with saveAt it
 // stops at that simulation time and saves instead.
 bool flyOrSave(const fs::path& scenario, const fs::path& dir, double saveAt, const fs::path& saved) {
-  host::SimOptions opt;
-  opt.dt = 0.02;
-  opt.outDir = dir.string();
-  opt.configDirs = {TALVOR_SOURCE_DIR "/config"};
-  opt.moduleDirs = {TALVOR_MODULE_DIR};
-  opt.calendarTime = flight_run::kCalmClock;
-  host::Simulation sim(opt);
+  host::Simulation sim(testworld::shippedOptions(dir));
   host::InputError err;
   if (!sim.loadScenario(scenario.string(), &err)) {
     ADD_FAILURE() << err.what();

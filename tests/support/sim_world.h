@@ -100,6 +100,20 @@ inline VESSELSTATUS2 landedAt(double lngDeg, double latDeg, double hdgDeg) {
   return vs;
 }
 
+// Options of a simulation over the shipped class files and plug-ins, writing
+// into dir (where it also looks first for files), on a calendar clock at which
+// launchers draw no hold or failure.
+inline host::SimOptions shippedOptions(const fs::path& dir, double dt = 0.02,
+                                       int64_t clock = flight_run::kCalmClock) {
+  host::SimOptions opt;
+  opt.dt = dt;
+  opt.outDir = dir.string();
+  opt.configDirs = {TALVOR_SOURCE_DIR "/config"};
+  opt.moduleDirs = {TALVOR_MODULE_DIR};
+  opt.calendarTime = clock;
+  return opt;
+}
+
 class SimWorld {
  public:
   // The run folder is named after tag, the process and a count, so that no two
@@ -118,17 +132,10 @@ class SimWorld {
   SimWorld(const SimWorld&) = delete;
   SimWorld& operator=(const SimWorld&) = delete;
 
-  // A fresh simulation in place of the last one, over the shipped class files
-  // and plug-ins, writing into the run folder (where it also looks first for
-  // files), on a calendar clock at which launchers draw no hold or failure.
+  // A fresh simulation in place of the last one, with the shipped options over
+  // the run folder.
   host::Simulation& start(double dt = 0.02, int64_t clock = flight_run::kCalmClock) {
-    host::SimOptions opt;
-    opt.dt = dt;
-    opt.outDir = dir.string();
-    opt.configDirs = {TALVOR_SOURCE_DIR "/config"};
-    opt.moduleDirs = {TALVOR_MODULE_DIR};
-    opt.calendarTime = clock;
-    return start(opt);
+    return start(shippedOptions(dir, dt, clock));
   }
   host::Simulation& start(const host::SimOptions& opt) {
     sim.reset();  // one simulation at a time
