@@ -1,31 +1,37 @@
-// The capability command: one whole flight from the pad per variant and payload
-// mass (and, where a variant can carry boosters, with and without them), each in
-// a fresh world of its own in a worker process, as many at once as there are
-// cores; prints a table row per configuration, a cell per mass as it comes in.
+// The capability command: a sweep of one whole flight from the pad per variant
+// and payload mass (and, where a variant can carry boosters, with and without
+// them), flown on the sweep's local runner, each launch in a process of its own,
+// as many at once as there are cores; prints a table row per configuration, a
+// cell per mass as it comes in.
 #include "capability.h"
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "flight_pool.h"
+#include "flight_run.h"
 #include "fly.h"
 #include "sweep/results.h"
 #include "sweep/runner.h"
+#include "sweep/sweepfile.h"
+
+namespace fs = std::filesystem;
 
 namespace talvor {
 
 namespace {
 
 constexpr const char* kVariants = "MCHELSB";
-constexpr double kIncTolerance = 0.1;         // deg
-constexpr double kUnifiedIncTolerance = 0.01;  // deg, for the unified guidance
 constexpr int kMostMasses = 100;
 
 // "first:last:step" in tonnes.
@@ -46,25 +52,28 @@ bool parseMasses(const std::string& text, std::vector<double>* out, std::string*
   return true;
 }
 
-// One table cell: "ok", the miss in km at apogee/perigee, the inclination miss
-// in degrees, "out" when the launcher refused the target as out of reach, or
-// "-" when the engines were never cut off.
-std::string cell(const flight_run::Result& r, const flight_run::Spec& s, double toleranceKm, double incTolerance) {
-  if (r.outOfReach) return "out";
-  if (!r.cutoff) return "-";
-  const double da = (r.apogee() - s.apogee) / 1000, dp = (r.perigee() - s.perigee) / 1000;
-  // The launcher raises an inclination below the site's latitude to the lowest
-  // it can reach, and reports the one it flew to.
-  double target = r.value("Target Orbit Inclination [deg]");
-  if (!std::isfinite(target)) target = s.incDeg;
-  const double di = r.incDeg() - target;
+const std::string& column(const std::vector<std::string>& row, const char* name) {
+  const auto& c = sweep::columns();
+  return row[std::find(c.begin(), c.end(), name) - c.begin()];
+}
+
+// One table cell from the launch's result row: "ok" where it reached the
+// orbit, the miss in km at apogee/perigee or the inclination miss in degrees,
+// "out" when the launcher refused the target as out of reach, or "-" when the
+// engines were never cut off.
+std::string cell(const std::vector<std::string>& row, double toleranceKm, double incTolerance) {
+  auto field = [&row](const char* name) -> const std::string& { return column(row, name); };
+  const std::string& outcome = field("outcome");
+  if (outcome == "reached") return "ok";
+  if (outcome == "out-of-reach") return "out";
+  if (field("apogee_err_km").empty()) return "-";
+  const double da = std::atof(field("apogee_err_km").c_str()), dp = std::atof(field("perigee_err_km").c_str());
+  const double di = std::atof(field("inc_err_deg").c_str());
   char text[32];
-  if (std::fabs(da) > toleranceKm || std::fabs(dp) > toleranceKm)
+  if (std::fabs(da) > toleranceKm || std::fabs(dp) > toleranceKm || !(std::fabs(di) > incTolerance))
     std::snprintf(text, sizeof text, "%+.0f/%+.0f", da, dp);
-  else if (!(std::fabs(di) <= incTolerance))
-    std::snprintf(text, sizeof text, incTolerance < 0.1 ? "i%+.2f" : "i%+.1f", di);
   else
-    std::snprintf(text, sizeof text, "ok");
+    std::snprintf(text, sizeof text, incTolerance < 0.1 ? "i%+.2f" : "i%+.1f", di);
   return text;
 }
 
@@ -102,7 +111,32 @@ int capability(const CapabilityOptions& o, const char* argv0) {
     return 2;
   }
 
-  const double incTolerance = o.guidance == 1 ? kUnifiedIncTolerance : kIncTolerance;
+  // One group of launches per table row: the row's launcher (with or without
+  // its boosters) over the masses, from just before the engines start, at the
+  // calm clock (no holds, no failures).
+  sweep::Sweep sw;
+  sw.file = "talvor capability";
+  sw.settings.toleranceKm = o.toleranceKm;
+  sw.settings.countdownS = 10;
+  sw.settings.timeLimitS = 1500;
+  std::vector<std::string> rows;
+  for (char v : std::string(kVariants)) {
+    if (variants.find(v) == std::string::npos) continue;
+    const bool twoWays = flight_run::hasBoosters(v);
+    for (bool boosters : twoWays ? std::vector<bool>{true, false} : std::vector<bool>{false}) {
+      sw.groups.push_back(sweep::makeGroup({{"variant", {static_cast<double>(v)}},
+                                            {"boosters", {boosters ? 1.0 : 0.0}},
+                                            {"payload_t", masses},
+                                            {"apogee_km", {o.apogeeKm}},
+                                            {"perigee_km", {o.perigeeKm}},
+                                            {"inclination_deg", {o.incDeg}},
+                                            {"dt_s", {o.dt}},
+                                            {"guidance", {static_cast<double>(o.guidance)}}}));
+      rows.push_back(std::string("Talvor_") + v + (twoWays ? (boosters ? " +B" : " -B") : ""));
+    }
+  }
+  const double incTolerance = sw.settings.incTolerance(o.guidance);
+
   std::printf("Payloads to a %g x %g km orbit inclined %g deg: ok within %g km and %g deg, else the miss\n"
               "in km (apogee/perigee) or deg (i), '-' where the engines were never cut off. +B / -B: with or\n"
               "without the strap-on boosters. Step %g s.\n",
@@ -112,70 +146,58 @@ int capability(const CapabilityOptions& o, const char* argv0) {
   std::printf("payload [t] ");
   for (double t : masses) std::printf("%10g", t);
   std::printf("\n");
+  std::fflush(stdout);
 
-  // Every launch of the table, row by row; the rows' names.
-  std::vector<flight_run::Spec> specs;
-  std::vector<std::string> rows;
-  for (char v : std::string(kVariants)) {
-    if (variants.find(v) == std::string::npos) continue;
-    const std::vector<bool> boosterRows = flight_run::hasBoosters(v) ? std::vector<bool>{true, false}
-                                                                     : std::vector<bool>{false};
-    for (bool boosters : boosterRows) {
-      std::string name = std::string("Talvor_") + v;
-      if (flight_run::hasBoosters(v)) name += boosters ? " +B" : " -B";
-      rows.push_back(name);
-      for (double t : masses) {
-        flight_run::Spec s;
-        s.variant = v;
-        s.boosters = boosters;
-        s.payload = t * 1000;
-        s.apogee = o.apogeeKm * 1000;
-        s.perigee = o.perigeeKm * 1000;
-        s.incDeg = o.incDeg;
-        s.dt = o.dt;
-        s.guidance = o.guidance;
-        specs.push_back(s);
-      }
-    }
-  }
-
-  // The launches are flown side by side and finish in any order; the table is
-  // printed in its own order, each cell as soon as it and all before it are in.
-  // Where the table goes to a file or a pipe, a count on a terminal's stderr
-  // shows how far the work is.
+  // The launches finish in any order; the table is printed in its own order,
+  // each cell as soon as it and all before it are in. Where the table goes to
+  // a file or a pipe, a count on a terminal's stderr shows how far the work is.
   const bool countOnStderr = !::isatty(STDOUT_FILENO) && ::isatty(STDERR_FILENO);
-  std::vector<std::string> cells(specs.size());
-  std::vector<bool> in(specs.size(), false);
-  size_t printed = 0, flown = 0;
-  std::string failure;
-  auto arrived = [&](size_t i, const flight_run::Result& r) {
-    if (!r.error.empty()) {
-      failure = rows[i / masses.size()] + ", " + formatMass(masses[i % masses.size()]) + " t: " + r.error;
-      return false;
+  const long total = sw.size(), perRow = static_cast<long>(masses.size());
+  std::map<long, std::string> cells;  // launch number -> cell, until printed
+  long printed = 0, flown = 0;
+  std::string crashes;
+  sweep::RunOptions run;
+  run.jobs = o.jobs > 0 ? o.jobs : cores();
+  run.progress = false;
+  run.resumable = false;
+  run.onRow = [&](const std::string& line) {
+    const std::vector<std::string> f = sweep::splitRow(line);
+    const long n = std::atol(f[0].c_str());
+    cells[n] = cell(f, o.toleranceKm, incTolerance);
+    // A launch whose process died is shown and named; the others fly on.
+    if (column(f, "outcome") == "crashed") {
+      cells[n] = "crashed";
+      crashes += "talvor capability: " + rows[(n - 1) / perRow] + ", " + formatMass(masses[(n - 1) % perRow]) +
+                 " t: the launch's process died (" + column(f, "note") + ")\n";
     }
-    cells[i] = cell(r, specs[i], o.toleranceKm, incTolerance);
-    in[i] = true;
     ++flown;
-    for (; printed < specs.size() && in[printed]; ++printed) {
-      const size_t col = printed % masses.size();
-      if (col == 0) std::printf("%-12s", rows[printed / masses.size()].c_str());
-      std::printf("%10s", cells[printed].c_str());
-      if (col + 1 == masses.size()) std::printf("\n");
+    for (auto it = cells.find(printed + 1); it != cells.end(); it = cells.find(printed + 1)) {
+      if (printed % perRow == 0) std::printf("%-12s", rows[printed / perRow].c_str());
+      std::printf("%10s", it->second.c_str());
+      if (++printed % perRow == 0) std::printf("\n");
+      cells.erase(it);
     }
     std::fflush(stdout);
-    if (countOnStderr) std::fprintf(stderr, "\r%zu of %zu launches flown", flown, specs.size());
-    return true;
+    if (countOnStderr) std::fprintf(stderr, "\r%ld of %ld launches flown", flown, total);
   };
-  const bool ok = flight_run::flyAll(specs, o.jobs > 0 ? o.jobs : cores(), shippedConfigDir(), moduleDir(argv0),
-                                     arrived);
-  if (countOnStderr) std::fprintf(stderr, "\r\033[K");
-  if (!ok) {
-    if (printed % masses.size()) std::printf("\n");
-    std::fflush(stdout);
-    std::fprintf(stderr, "talvor capability: %s\n", failure.c_str());
+
+  // The rows go to a result file of the run's own, removed afterwards.
+  std::error_code ec;
+  std::string tmp = (fs::temp_directory_path(ec) / "talvor-capability-XXXXXX").string();
+  if (!::mkdtemp(tmp.data())) {
+    std::fprintf(stderr, "talvor capability: %s: cannot make a folder for the results: %s\n", tmp.c_str(),
+                 std::strerror(errno));
     return 2;
   }
-  return 0;
+  run.out = (fs::path(tmp) / "capability.csv").string();
+  const int rc = sweep::runLocal(sw, sweep::Installation{shippedConfigDir(), moduleDir(argv0)}, run);
+  fs::remove_all(tmp, ec);
+  if (countOnStderr) std::fprintf(stderr, "\r\033[K");
+  if (printed % perRow) std::printf("\n");
+  std::fflush(stdout);
+  std::fputs(crashes.c_str(), stderr);
+  if (rc == 130) return rc;
+  return rc != 0 || !crashes.empty() ? 2 : 0;
 }
 
 }  // namespace talvor

@@ -83,7 +83,9 @@ std::string scenarioText(const Launch& l, const Settings& s) {
   } else {
     o << "  PAYLOAD_FILE sweep_payload.cfg\n";
   }
-  o << "  AP 1\nEND\nEND_SHIPS\n";
+  o << "  AP 1\n";
+  if (l.guidance != 0) o << "  GUIDANCE " << l.guidance << "\n";
+  o << "END\nEND_SHIPS\n";
   return o.str();
 }
 
@@ -131,10 +133,14 @@ bool flyLaunch(const Launch& l, const Settings& s, const Installation& inst, Out
     // The MET of an event between two looks: the clock runs with the
     // simulation while the autopilot flies.
     auto metAt = [&last](double t) { return last.met + (last.ap == 1 ? t - last.t : 0.0); };
-    bool wreck = false;
+    bool wreck = false, outOfReach = false;
     sim.setEventListener([&](const host::Event& e) {
       if (e.kind == host::Event::Log && e.text == "Reset PEG") {
         ++out->pegResets;
+      } else if (e.kind == host::Event::Log && e.text.rfind("Target Orbit out of Reach", 0) == 0) {
+        // Refused on the pad: the autopilot stays off and nothing lights.
+        outOfReach = true;
+        out->note = e.text;
       } else if (e.kind == host::Event::VesselCreated && e.who == "wreck") {
         wreck = true;
       } else if (e.kind == host::Event::Debug && out->failure.empty()) {
@@ -196,8 +202,10 @@ bool flyLaunch(const Launch& l, const Settings& s, const Installation& inst, Out
       if (out->cutoff) {
         const bool within = std::fabs(out->apogeeErrKm) <= s.toleranceKm &&
                             std::fabs(out->perigeeErrKm) <= s.toleranceKm &&
-                            std::fabs(out->incErrDeg) <= s.incToleranceDeg;
+                            std::fabs(out->incErrDeg) <= s.incTolerance(l.guidance);
         out->outcome = within ? "reached" : "missed";
+      } else if (outOfReach) {
+        out->outcome = "out-of-reach";
       } else if (!last.present || wreck) {
         out->outcome = "failed";
       } else if (last.ap != 1 && last.met < 0) {

@@ -13,8 +13,9 @@ namespace sweep {
 
 struct Outcome {
   // reached, missed (cut off outside the tolerance), no-cutoff (time limit or
-  // autopilot off without a cut-off), scrubbed, failed (flight terminated),
-  // crashed (the launch's process died)
+  // autopilot off without a cut-off), scrubbed, out-of-reach (refused on the
+  // pad as beyond the propellant), failed (flight terminated), crashed (the
+  // launch's process died)
   std::string outcome;
   bool cutoff = false;
   double apogeeKm = 0, perigeeKm = 0, incDeg = 0;  // achieved at cut-off
@@ -27,7 +28,7 @@ struct Outcome {
   std::string holdReason;
   double simS = 0;   // simulated seconds flown
   double wallS = 0;  // wall-clock seconds of the launch's process
-  std::string note;  // why a launch crashed
+  std::string note;  // why a launch crashed, or the launcher's refusal
 };
 
 struct Installation {

@@ -35,7 +35,7 @@ std::string join(const std::vector<std::string>& f) {
 const std::vector<std::string>& columns() {
   static const std::vector<std::string> c = {
       "launch", "variant", "boosters", "crewed", "payload_t", "tgt_apogee_km", "tgt_perigee_km", "tgt_inc_deg",
-      "site", "glimit", "gtvacc", "dt_s", "clock",
+      "site", "glimit", "gtvacc", "dt_s", "clock", "guidance",
       "outcome", "apogee_km", "perigee_km", "inc_deg", "apogee_err_km", "perigee_err_km", "inc_err_deg",
       "cutoff_met_s", "propellant_kg", "peg_resets", "failure", "failure_met_s", "hold_s", "hold_at_s",
       "hold_reason", "sim_s", "note", "wall_s"};
@@ -57,7 +57,8 @@ std::vector<std::string> inputFields(const Launch& l) {
           fmt("%.10g", l.glimit),
           fmt("%.10g", l.gtvacc),
           fmt("%.10g", l.dt),
-          std::to_string(l.clock)};
+          std::to_string(l.clock),
+          std::to_string(l.guidance)};
 }
 
 std::string formatRow(const Launch& l, const Outcome& o) {

@@ -17,7 +17,7 @@ namespace sweep {
 
 const std::vector<std::string>& columns();
 std::string headerLine();
-constexpr int kInputColumns = 13;  // launch ... clock
+constexpr int kInputColumns = 14;  // launch ... guidance
 
 std::string formatRow(const Launch& l, const Outcome& o);
 // The input columns of a launch, as formatRow writes them.

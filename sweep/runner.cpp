@@ -268,8 +268,11 @@ int runLocal(const Sweep& sweep, const Installation& inst, const RunOptions& o) 
       return 1;
     }
     if (g_interrupted) {
-      std::fprintf(stderr, "interrupted: %zu of %ld launches are in %s; the same command goes on from there\n",
-                   done.rows.size(), inScope, o.out.c_str());
+      if (o.resumable)
+        std::fprintf(stderr, "interrupted: %zu of %ld launches are in %s; the same command goes on from there\n",
+                     done.rows.size(), inScope, o.out.c_str());
+      else
+        std::fprintf(stderr, "interrupted: %zu of %ld launches flown\n", done.rows.size(), inScope);
       return 130;
     }
     // Every launch is in: the file in launch order, as gather writes it.

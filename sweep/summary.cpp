@@ -16,7 +16,8 @@ namespace sweep {
 namespace {
 
 constexpr const char* kVariants = "MCHELSB";
-const std::vector<std::string> kOutcomes = {"reached", "missed", "no-cutoff", "scrubbed", "failed", "crashed"};
+const std::vector<std::string> kOutcomes = {"reached", "missed",  "no-cutoff",   "scrubbed",
+                                           "failed",  "crashed", "out-of-reach"};
 
 int col(const char* name) {
   const auto& c = columns();
@@ -80,11 +81,14 @@ bool summarize(const std::string& resultPath, Summary* out, std::string* err) {
   for (const auto& [n, line] : r.rows) {
     const std::vector<std::string> f = splitRow(line);
     const char v = f[col("variant")].empty() ? '?' : f[col("variant")][0];
-    const bool boosters = f[col("boosters")] == "1", crewed = f[col("crewed")] == "1";
+    const bool boosters = f[col("boosters")] == "1", crewed = f[col("crewed")] == "1",
+               unified = f[col("guidance")] == "1";
     const bool twoWays = flight_run::hasBoosters(v);
-    std::string label = std::string("Talvor_") + v + (twoWays ? (boosters ? " +B" : " -B") : "") + (crewed ? " crewed" : "");
+    std::string label = std::string("Talvor_") + v + (twoWays ? (boosters ? " +B" : " -B") : "") +
+                        (crewed ? " crewed" : "") + (unified ? " unified" : "");
     const size_t order = std::string(kVariants).find(v);
-    const std::string key = std::to_string(order) + (boosters ? "0" : "1") + (crewed ? "1" : "0");
+    const std::string key =
+        std::to_string(order) + (boosters ? "0" : "1") + (crewed ? "1" : "0") + (unified ? "1" : "0");
     Acc& a = acc[key];
     a.c.label = label;
     ++a.c.launches;
@@ -97,6 +101,7 @@ bool summarize(const std::string& resultPath, Summary* out, std::string* err) {
     else if (outcome == "scrubbed") ++causes["scrubbed: " + (f[cReason].empty() ? std::string("no cause shown") : f[cReason])];
     else if (outcome == "failed") ++causes["failed: " + (f[cFailure].empty() ? std::string("launcher lost") : f[cFailure] + " failure") + ", flight terminated"];
     else if (outcome == "crashed") ++causes["crashed: " + f[cNote]];
+    else if (outcome == "out-of-reach") ++causes["out of reach: refused on the pad"];
     if (outcome != "scrubbed" && std::atof(f[cHold].c_str()) > 0)
       ++causes["held, then flew: " + (f[cReason].empty() ? std::string("no cause shown") : f[cReason])];
     if (outcome != "failed" && f[cFailure].rfind("upper-stage", 0) == 0) ++causes["upper-stage engine out, flew on"];
@@ -175,12 +180,16 @@ int summary(const std::string& resultPath, const std::string& pagePath, const st
   }
   std::printf("%s: %ld launches%s\n\n", resultPath.c_str(), s.launches,
               s.drawsVary ? ", failure draws varying (success rates with their 95 % interval)" : "");
-  std::printf("%-18s %8s", "", "launches");
-  for (const std::string& k : kOutcomes) std::printf(" %9s", k.c_str());
+  int labelWidth = 18;
+  for (const ConfigSummary& c : s.configs) labelWidth = std::max(labelWidth, static_cast<int>(c.label.size()));
+  auto width = [](const std::string& outcome) { return std::max(9, static_cast<int>(outcome.size())); };
+  std::printf("%-*s %8s", labelWidth, "", "launches");
+  for (const std::string& k : kOutcomes) std::printf(" %*s", width(k), k.c_str());
   std::printf("  success\n");
   for (const ConfigSummary& c : s.configs) {
-    std::printf("%-18s %8ld", c.label.c_str(), c.launches);
-    for (const std::string& k : kOutcomes) std::printf(" %9ld", c.outcomes.count(k) ? c.outcomes.at(k) : 0L);
+    std::printf("%-*s %8ld", labelWidth, c.label.c_str(), c.launches);
+    for (const std::string& k : kOutcomes)
+      std::printf(" %*ld", width(k), c.outcomes.count(k) ? c.outcomes.at(k) : 0L);
     if (s.drawsVary) std::printf("  %5.1f %% [%.1f, %.1f]\n", 100 * c.rate, 100 * c.lo, 100 * c.hi);
     else std::printf("  %5.1f %%\n", 100 * c.rate);
   }

@@ -40,6 +40,7 @@ const std::vector<AxisDef>& axisDefs() {
       {"gtvacc", {6}},
       {"dt_s", {0.02}},
       {"clock", {static_cast<double>(flight_run::kCalmClock)}},
+      {"guidance", {0}},
   };
   return defs;
 }
@@ -81,9 +82,11 @@ double axisValue(const toml::node& n, const std::string& axis) {
     if (!b || !n.is_boolean()) throw Fail{lineOf(n), axis + ": expected true or false"};
     return *b ? 1 : 0;
   }
-  if (axis == "site") {
+  if (axis == "site" || axis == "guidance") {
+    const int64_t lo = axis == "site" ? 1 : 0;
     std::optional<int64_t> i = n.value<int64_t>();
-    if (!n.is_integer() || !i || (*i != 1 && *i != 2)) throw Fail{lineOf(n), "site: expected 1 or 2"};
+    if (!n.is_integer() || !i || (*i != lo && *i != lo + 1))
+      throw Fail{lineOf(n), axis + ": expected " + std::to_string(lo) + " or " + std::to_string(lo + 1)};
     return static_cast<double>(*i);
   }
   if (axis == "clock") {
@@ -128,8 +131,12 @@ std::vector<double> rangeValues(const toml::table& t, const std::string& axis) {
     out.push_back(std::round(v * 1e9) / 1e9);
   }
   for (double v : out)
-    if ((axis == "site" && v != 1 && v != 2) || (axis == "clock" && v != std::floor(v)))
-      throw Fail{lineOf(t), axis + ": the range gives " + fmtNum(v) + (axis == "site" ? ", not a site 1 or 2" : ", not whole seconds")};
+    if ((axis == "site" && v != 1 && v != 2) || (axis == "guidance" && v != 0 && v != 1) ||
+        (axis == "clock" && v != std::floor(v)))
+      throw Fail{lineOf(t), axis + ": the range gives " + fmtNum(v) +
+                                (axis == "site"       ? ", not a site 1 or 2"
+                                 : axis == "guidance" ? ", not a guidance 0 or 1"
+                                                      : ", not whole seconds")};
   return out;
 }
 
@@ -257,6 +264,7 @@ Sweep build(const toml::table& root, const std::string& path) {
       const std::string key(k.str());
       if (key == "tolerance_km") s.settings.toleranceKm = positiveSetting(v, key);
       else if (key == "inc_tolerance_deg") s.settings.incToleranceDeg = positiveSetting(v, key);
+      else if (key == "unified_inc_tolerance_deg") s.settings.unifiedIncToleranceDeg = positiveSetting(v, key);
       else if (key == "countdown_s") s.settings.countdownS = positiveSetting(v, key);
       else if (key == "time_limit_s") s.settings.timeLimitS = positiveSetting(v, key);
       else if (key == "sample" || key == "seed") {
@@ -272,7 +280,8 @@ Sweep build(const toml::table& root, const std::string& path) {
       } else {
         throw Fail{static_cast<int>(k.source().begin.line),
                    "unknown setting \"" + key +
-                       "\" (the settings are tolerance_km, inc_tolerance_deg, countdown_s, time_limit_s, sample, seed)"};
+                       "\" (the settings are tolerance_km, inc_tolerance_deg, unified_inc_tolerance_deg, countdown_s, "
+                       "time_limit_s, sample, seed)"};
       }
     }
     if (s.settings.countdownS > 15000) throw Fail{lineOf(*t), "countdown_s: at most 15000"};
@@ -341,6 +350,7 @@ Launch Group::launch(long index) const {
   l.gtvacc = v[9];
   l.dt = v[10];
   l.clock = static_cast<int64_t>(v[11]);
+  l.guidance = static_cast<int>(v[12]);
   return l;
 }
 

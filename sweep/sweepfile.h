@@ -26,18 +26,22 @@ struct Launch {
   double glimit = 4, gtvacc = 6;
   double dt = 0.02;         // s
   int64_t clock = 0;        // calendar time the launcher seeds its failure draws with
+  int guidance = 0;         // insertion guidance (scenario key GUIDANCE): 0 powered explicit, 1 unified
 };
 
 // What holds for every launch of the sweep.
 struct Settings {
   double toleranceKm = 10;       // reached: apogee and perigee within this of the target
-  double incToleranceDeg = 0.1;  // ... and the inclination within this
+  double incToleranceDeg = 0.1;  // ... and the inclination within this (powered explicit guidance)
+  double unifiedIncToleranceDeg = 0.01;  // ... or this under the unified guidance, which flies the plane closer
   double countdownS = 120;       // the run starts this long before lift-off, autopilot armed
   double timeLimitS = 2000;      // simulated seconds from the start before the launch is given up
   // Chances in percent (countdown hold, hold becoming a scrub, first-stage
   // failure, upper-stage engine-out) given to every launcher in place of its
   // shipped failures.cfg; unset: the shipped files.
   std::optional<std::array<double, 4>> failureChances;
+
+  double incTolerance(int guidance) const { return guidance == 1 ? unifiedIncToleranceDeg : incToleranceDeg; }
 };
 inline const std::array<std::string, 4> kFailureKeys = {"countdown_stop", "scrub", "s0_failure", "s1_failure"};
 
