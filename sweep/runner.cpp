@@ -240,7 +240,8 @@ int runLocal(const Sweep& sweep, const Installation& inst, const RunOptions& o) 
         row = formatRow(c.launch, crashed);
       }
       if (!row.empty()) {
-        if (!writeAll(fd, row + "\n") || ::fdatasync(fd) != 0) {
+        // On disk before it counts as flown, when a later run is to go on from the file.
+        if (!writeAll(fd, row + "\n") || (o.resumable && ::fdatasync(fd) != 0)) {
           std::fprintf(stderr, "%s: cannot write the result file: %s\n", o.out.c_str(), std::strerror(errno));
           rc = 1;
         } else {

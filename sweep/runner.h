@@ -18,7 +18,9 @@ struct RunOptions {
   int shards = 1;
   bool progress = true;  // the progress line and the closing count on stderr
   std::function<void(const std::string& row)> onRow;  // told of each row once it is in the file
-  bool resumable = true;  // the result file stays: an interrupted run says how to go on from it
+  // The result file stays: each row is on disk before it counts, and an
+  // interrupted run says how to go on from it.
+  bool resumable = true;
 };
 
 // Exit code: 0 every launch flown, 1 the result file cannot be written,

@@ -7,7 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -26,20 +28,25 @@ const std::string kSmall = std::string(TALVOR_SOURCE_DIR) + "/tests/sweep/data/s
 
 struct Ran {
   int code = -1;
-  std::string err;
+  std::string out, err;
 };
 
-// Runs talvor with args (stderr captured), from the folder dir.
+std::string readAll(const std::string& path) {
+  std::ifstream in(path);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Runs talvor with args (stdout and stderr captured), from the folder dir.
 Ran talvor(const std::string& dir, const std::string& args) {
-  const std::string errFile = dir + "/stderr.txt";
-  const std::string cmd = "cd '" + dir + "' && '" + kTalvor + "' " + args + " > /dev/null 2> '" + errFile + "'";
+  const std::string outFile = dir + "/stdout.txt", errFile = dir + "/stderr.txt";
+  const std::string cmd = "cd '" + dir + "' && '" + kTalvor + "' " + args + " > '" + outFile + "' 2> '" + errFile + "'";
   const int status = std::system(cmd.c_str());
   Ran r;
   r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::ifstream in(errFile);
-  std::ostringstream s;
-  s << in.rdbuf();
-  r.err = s.str();
+  r.out = readAll(outFile);
+  r.err = readAll(errFile);
   return r;
 }
 
@@ -93,6 +100,47 @@ TEST_F(SweepRun, BadSweepFileFliesNothing) {
   EXPECT_EQ(r.code, 2);
   EXPECT_NE(r.err.find("bad.toml:3: boosters = true with variant C"), std::string::npos) << r.err;
   EXPECT_FALSE(fs::exists(dir / "bad.csv"));
+}
+
+// talvor capability is a sweep from just before the engines start: its cells
+// are the rows `talvor sweep` gives the same launches, a refusal on the pad
+// included.
+TEST_F(SweepRun, CapabilityCellsAreTheSweepsRows) {
+  std::ofstream(dir / "cap.toml") << "[sweep]\ncountdown_s = 10\ntime_limit_s = 1500\n"
+                                     "[[axes]]\nvariant = \"C\"\npayload_t = [15, 30]\n"
+                                     "[[axes]]\nvariant = \"S\"\npayload_t = 50\nguidance = 1\n";
+  const Ran swept = talvor(dir.string(), "sweep cap.toml --jobs 2 --no-progress");
+  ASSERT_EQ(swept.code, 0) << swept.err;
+  const std::vector<std::string> rows = lines((dir / "cap.csv").string());
+  ASSERT_EQ(rows.size(), 4u);
+  auto field = [&rows](size_t n, const char* name) {
+    const auto& c = sweep::columns();
+    return sweep::splitRow(rows[n])[std::find(c.begin(), c.end(), name) - c.begin()];
+  };
+  EXPECT_EQ(field(1, "outcome"), "reached");
+  EXPECT_EQ(field(2, "outcome"), "missed");
+  EXPECT_EQ(field(3, "outcome"), "out-of-reach");
+  EXPECT_EQ(field(3, "guidance"), "1");
+  EXPECT_EQ(field(3, "note").rfind("Target Orbit out of Reach: ", 0), 0u) << rows[3];
+  EXPECT_EQ(field(3, "sim_s"), "1.00") << "refused on the pad, nothing flew";
+
+  char miss[32];
+  std::snprintf(miss, sizeof miss, "%+.0f/%+.0f", std::atof(field(2, "apogee_err_km").c_str()),
+                std::atof(field(2, "perigee_err_km").c_str()));
+  // Its rows go to a folder of its own, gone afterwards.
+  fs::create_directories(dir / "tmp");
+  ::setenv("TMPDIR", (dir / "tmp").c_str(), 1);
+  const Ran c = talvor(dir.string(), "capability C --payloads 15:30:15");
+  ::unsetenv("TMPDIR");
+  EXPECT_TRUE(fs::is_empty(dir / "tmp"));
+  ASSERT_EQ(c.code, 0) << c.err;
+  EXPECT_NE(c.out.find("Talvor_C            ok" + std::string(10 - std::strlen(miss), ' ') + miss + "\n"),
+            std::string::npos)
+      << c.out;
+  const Ran s = talvor(dir.string(), "capability S --guidance 1 --payloads 50:50:5");
+  ASSERT_EQ(s.code, 0) << s.err;
+  EXPECT_NE(s.out.find("ok within 10 km and 0.01 deg"), std::string::npos) << s.out;
+  EXPECT_NE(s.out.find("Talvor_S           out\n"), std::string::npos) << s.out;
 }
 
 TEST_F(SweepRun, InterruptedSweepResumesWithoutRepeatsOrLosses) {

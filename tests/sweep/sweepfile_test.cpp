@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "sweep/launch.h"
 #include "sweep/sweepfile.h"
 
 namespace {
@@ -38,11 +39,31 @@ site = 2
     EXPECT_EQ(l.boosters, l.variant == 'H') << "without a boosters axis a launcher flies as it is built";
     EXPECT_EQ(l.apogeeKm, 250);
     EXPECT_EQ(l.clock, 1700000000);
+    EXPECT_EQ(l.guidance, 0);
   }
   const sweep::Launch crewed = s->launch(7);
   EXPECT_EQ(crewed.variant, 'L');
   EXPECT_TRUE(crewed.crewed);
   EXPECT_EQ(crewed.site, 2);
+}
+
+// The guidance axis varies fastest, and each guidance has its own
+// inclination tolerance.
+TEST(SweepFile, GuidanceAxisAndItsInclinationTolerance) {
+  std::string err;
+  auto s = parse("[sweep]\nunified_inc_tolerance_deg = 0.02\n[axes]\nvariant = \"C\"\npayload_t = [1, 2]\n"
+                 "guidance = [0, 1]\n",
+                 &err);
+  ASSERT_TRUE(s) << err;
+  ASSERT_EQ(s->size(), 4);
+  for (long n = 1; n <= 4; ++n) {
+    EXPECT_EQ(s->launch(n).guidance, (n - 1) % 2);
+    EXPECT_EQ(s->launch(n).payloadT, (n - 1) / 2 + 1);
+  }
+  EXPECT_EQ(s->settings.incTolerance(0), 0.1);
+  EXPECT_EQ(s->settings.incTolerance(1), 0.02);
+  EXPECT_NE(sweep::scenarioText(s->launch(2), s->settings).find("  GUIDANCE 1\n"), std::string::npos);
+  EXPECT_EQ(sweep::scenarioText(s->launch(1), s->settings).find("GUIDANCE"), std::string::npos);
 }
 
 TEST(SweepFile, SampleIsTheSameEverywhereAndPartOfTheProduct) {
@@ -81,6 +102,9 @@ TEST(SweepFile, BadFilesAreRefusedNamingTheLine) {
       {"[axes]\nvariant = \"L\"\ncrewed = [false, true]\npayload_t = 3\n", "s.toml:4: payload_t with crewed = true"},
       {"[axes]\nvariant = \"C\"\napogee_km = [300, 500]\nperigee_km = [200, 400]\n", "s.toml:4: perigee 400 km is above"},
       {"[axes]\nvariant = \"C\"\nsite = 3\n", "s.toml:3: site: expected 1 or 2"},
+      {"[axes]\nvariant = \"C\"\nguidance = [0, 2]\n", "s.toml:3: guidance: expected 0 or 1"},
+      {"[axes]\nvariant = \"C\"\nguidance = { from = 0, to = 1, step = 0.5 }\n",
+       "s.toml:3: guidance: the range gives 0.5, not a guidance 0 or 1"},
       {"[axes]\nvariant = \"C\"\nglimit = 0.5\n", "s.toml:3: glimit: 0.5 is outside [1, 10]"},
       {"[axes]\nvariant = \"C\"\npayload_t = [5, 5]\n", "s.toml:3: payload_t: 5 is given twice"},
       {"[axes]\nvariant = \"C\"\npayload_t = \"heavy\"\n", "s.toml:3: payload_t: expected a number"},
