@@ -11,10 +11,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <vector>
 
 #include "results.h"
+
+namespace fs = std::filesystem;
 
 namespace sweep {
 
@@ -49,9 +52,12 @@ bool writeAll(int fd, const std::string& s) {
 bool stoppedFromOutside(int sig) { return sig == SIGINT || sig == SIGTERM || sig == SIGKILL || sig == SIGHUP; }
 
 // In the child: fly, send "ROW ..." or "ERR ..." up the pipe, and leave.
-[[noreturn]] void flyInChild(const Launch& l, const Settings& s, const Installation& inst, int fd) {
+// The launch's run folder is made in runs.
+[[noreturn]] void flyInChild(const Launch& l, const Settings& s, const Installation& inst, const std::string& runs,
+                             int fd) {
   ::signal(SIGINT, SIG_DFL);
   ::signal(SIGTERM, SIG_DFL);
+  ::setenv("TMPDIR", runs.c_str(), 1);
   if (int null = ::open("/dev/null", O_WRONLY); null >= 0) ::dup2(null, STDOUT_FILENO);
   Outcome o;
   std::string err;
@@ -154,6 +160,16 @@ int runLocal(const Sweep& sweep, const Installation& inst, const RunOptions& o) 
     std::fprintf(stderr, "%s: %zu of %ld launches already flown; flying the other %ld\n", o.out.c_str(),
                  have.rows.size(), inScope, toFly);
 
+  // The launches make their run folders in one of this run's own, removed at
+  // the end: also those of launches stopped before they could remove theirs.
+  std::error_code ec;
+  std::string runs = (fs::temp_directory_path(ec) / "talvor-sweep-XXXXXX").string();
+  if (!::mkdtemp(runs.data())) {
+    std::fprintf(stderr, "%s: cannot make a folder for the launches: %s\n", runs.c_str(), std::strerror(errno));
+    ::close(fd);
+    return 1;
+  }
+
   struct sigaction sa {};
   sa.sa_handler = onInterrupt;
   sigemptyset(&sa.sa_mask);
@@ -183,7 +199,7 @@ int runLocal(const Sweep& sweep, const Installation& inst, const RunOptions& o) 
       if (c.pid == 0) {
         ::close(p[0]);
         ::close(fd);
-        flyInChild(c.launch, sweep.settings, inst, p[1]);
+        flyInChild(c.launch, sweep.settings, inst, runs, p[1]);
       }
       ::close(p[1]);
       if (c.pid < 0) {
@@ -253,6 +269,7 @@ int runLocal(const Sweep& sweep, const Installation& inst, const RunOptions& o) 
     }
   }
   progress.show(true);
+  fs::remove_all(runs, ec);
   sigaction(SIGINT, &oldInt, nullptr);
   sigaction(SIGTERM, &oldTerm, nullptr);
 
