@@ -149,8 +149,13 @@ TEST_F(SweepRun, InterruptedSweepResumesWithoutRepeatsOrLosses) {
   std::vector<char*> args;
   for (std::string& a : argv) args.push_back(a.data());
   args.push_back(nullptr);
+  // The launches' run folders go where TMPDIR says.
+  fs::create_directories(dir / "tmp");
+  ::setenv("TMPDIR", (dir / "tmp").c_str(), 1);
   pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, kTalvor.c_str(), nullptr, nullptr, args.data(), environ), 0);
+  const int spawned = posix_spawn(&pid, kTalvor.c_str(), nullptr, nullptr, args.data(), environ);
+  ::unsetenv("TMPDIR");
+  ASSERT_EQ(spawned, 0);
   // Interrupt once a few launches are in, as Ctrl-C would.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
   while (lines(out).size() < 4 && std::chrono::steady_clock::now() < deadline)
@@ -164,6 +169,7 @@ TEST_F(SweepRun, InterruptedSweepResumesWithoutRepeatsOrLosses) {
   ::waitpid(pid, &status, 0);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 130);
+  EXPECT_TRUE(fs::is_empty(dir / "tmp")) << "the stopped launch's run folder is left behind";
   const size_t kept = lines(out).size() - 1;
   EXPECT_GE(kept, 3u);
   ASSERT_LT(kept, 12u) << "interrupted before the end";
