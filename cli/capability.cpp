@@ -59,16 +59,17 @@ const std::string& column(const std::vector<std::string>& row, const char* name)
 
 // One table cell from the launch's result row: "ok" where it reached the
 // orbit, the miss in km at apogee/perigee or the inclination miss in degrees,
-// "out" when the launcher refused the target as out of reach, or "-" when the
-// engines were never cut off.
+// "out" when the launcher refused the target as out of reach, "crashed" when
+// the launch's process died, or "-" when the engines were never cut off.
 std::string cell(const std::vector<std::string>& row, double toleranceKm, double incTolerance) {
-  auto field = [&row](const char* name) -> const std::string& { return column(row, name); };
-  const std::string& outcome = field("outcome");
+  const std::string& outcome = column(row, "outcome");
   if (outcome == "reached") return "ok";
   if (outcome == "out-of-reach") return "out";
-  if (field("apogee_err_km").empty()) return "-";
-  const double da = std::atof(field("apogee_err_km").c_str()), dp = std::atof(field("perigee_err_km").c_str());
-  const double di = std::atof(field("inc_err_deg").c_str());
+  if (outcome == "crashed") return outcome;
+  if (column(row, "apogee_err_km").empty()) return "-";
+  const double da = std::atof(column(row, "apogee_err_km").c_str());
+  const double dp = std::atof(column(row, "perigee_err_km").c_str());
+  const double di = std::atof(column(row, "inc_err_deg").c_str());
   char text[32];
   if (std::fabs(da) > toleranceKm || std::fabs(dp) > toleranceKm || !(std::fabs(di) > incTolerance))
     std::snprintf(text, sizeof text, "%+.0f/%+.0f", da, dp);
@@ -165,11 +166,9 @@ int capability(const CapabilityOptions& o, const char* argv0) {
     const long n = std::atol(f[0].c_str());
     cells[n] = cell(f, o.toleranceKm, incTolerance);
     // A launch whose process died is shown and named; the others fly on.
-    if (column(f, "outcome") == "crashed") {
-      cells[n] = "crashed";
+    if (column(f, "outcome") == "crashed")
       crashes += "talvor capability: " + rows[(n - 1) / perRow] + ", " + formatMass(masses[(n - 1) % perRow]) +
                  " t: the launch's process died (" + column(f, "note") + ")\n";
-    }
     ++flown;
     for (auto it = cells.find(printed + 1); it != cells.end(); it = cells.find(printed + 1)) {
       if (printed % perRow == 0) std::printf("%-12s", rows[printed / perRow].c_str());
