@@ -1,8 +1,8 @@
 // One launch of a real launcher plug-in from its pad to engine cut-off, in a
 // fresh host world of its own: the start scenario and the payload file are
 // written into a temporary run folder, the flight is stepped until the launch
-// report appears, and the report's achieved orbit is read back. Used by
-// `talvor capability` and by the whole-flight tests.
+// report appears, and the report's achieved orbit is read back. Used by the
+// whole-flight tests; the sweep reads its launch reports with readReport.
 #pragma once
 
 #include <unistd.h>
