@@ -1,29 +1,28 @@
 // The flight deck in a real browser: Debian's Chromium, headless, driven by
 // playwright-core, against `talvor deck` flying real launches.
 //
-//   node test/deck.browser.mjs TALVOR OUTDIR
+//   node test/deck.test.mjs TALVOR OUTDIR
 //
 // Screenshots of a few moments go to OUTDIR. Exits 77 (skipped) when Chromium
 // is not installed, 1 on a failure.
-import { chromium } from 'playwright-core';
 import { spawn } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { mkdirSync, readFileSync, rmSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import assert from 'node:assert/strict';
+import { chromiumMissing, launch } from './browser.mjs';
 
-const CHROMIUM = process.env.CHROMIUM ?? '/usr/bin/chromium';
 const CALM_CLOCK = '1700000000';  // no countdown hold, no engine failure
 const [talvor, outDir] = process.argv.slice(2);
 const here = dirname(fileURLToPath(import.meta.url));
 
-if (!existsSync(CHROMIUM)) {
-  console.log(`SKIPPED: Chromium is not installed at ${CHROMIUM} (apt-get install chromium)`);
+const missing = chromiumMissing();
+if (missing) {
+  console.log(`SKIPPED: ${missing}`);
   process.exit(77);
 }
 if (!talvor || !outDir) {
-  console.error('usage: node test/deck.browser.mjs TALVOR OUTDIR');
+  console.error('usage: node test/deck.test.mjs TALVOR OUTDIR');
   process.exit(2);
 }
 mkdirSync(outDir, { recursive: true });
@@ -50,17 +49,6 @@ function endDeck(deck) {
     deck.proc.removeAllListeners('exit');
     deck.proc.on('exit', (code) => resolve(code));
     deck.proc.kill('SIGINT');
-  });
-}
-
-async function browser() {
-  return chromium.launchPersistentContext(mkdtempSync(join(tmpdir(), 'talvor-deck-chromium-')), {
-    executablePath: CHROMIUM,
-    headless: true,
-    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync', '--enable-unsafe-swiftshader'],
-    viewport: { width: 1600, height: 1000 },
-    acceptDownloads: true,
   });
 }
 
@@ -265,15 +253,16 @@ async function abortFlight(ctx) {
   }
 }
 
-const ctx = await browser();
+// The page talks to its server: not offline.
+const chrome = await launch({ viewport: { width: 1600, height: 1000 }, offline: false });
 let failed = false;
 try {
-  await mannedFlight(ctx);
-  await abortFlight(ctx);
+  await mannedFlight(chrome.context);
+  await abortFlight(chrome.context);
 } catch {
   failed = true;
 } finally {
-  await ctx.close();
+  await chrome.close();
 }
 console.log(failed ? 'FAILED' : `passed; screenshots in ${outDir}`);
 process.exit(failed ? 1 : 0);
