@@ -4,7 +4,7 @@
 #               make fly ARGS=talvor_B flies another scenario
 #   make test   builds everything, the tests too, and runs every test
 # Both install the Debian packages the build needs when they are missing
-# (Node and npm build the report page, Chromium runs its browser test).
+# (Node and npm build the pages, Chromium runs their browser tests).
 
 BUILD    ?= build
 JOBS     ?= 2
