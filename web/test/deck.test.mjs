@@ -101,6 +101,16 @@ async function mannedFlight(ctx) {
       const s = await state(page);
       assert.equal(s.focus, 'Talvor-L');
       assert.ok(s.hud.texts.some((t) => t.text.startsWith('T-: 000:08:11')), JSON.stringify(s.hud.texts));
+      // The launcher, its pad, the tower and the capsule stand at one place:
+      // each name is shown clear of the others.
+      await until(page, () => document.querySelectorAll('.labels .marker').length >= 4);
+      const names = await page.$$eval('.labels .marker', (ms) => ms.filter((m) => m.style.display !== 'none')
+        .map((m) => ({ text: m.textContent, ...m.querySelector('.name').getBoundingClientRect().toJSON() })));
+      assert.ok(names.length >= 4, JSON.stringify(names));
+      for (const [i, a] of names.entries())
+        for (const b of names.slice(i + 1))
+          assert.ok(a.right <= b.left || b.right <= a.left || a.bottom <= b.top || b.bottom <= a.top,
+            `"${a.text}" over "${b.text}"`);
       await shot(page, '1-loaded.png');
     });
 
