@@ -43,7 +43,6 @@ using Corpus = HostFiles;
 TEST_F(Corpus, EveryInputEndsWithAnExitCodeAndNoCrash) {
   const std::vector<Input> inputs = corpus();
   ASSERT_FALSE(inputs.empty());
-  const std::string fly = "fly ";
   const std::string calm = " --clock " + std::to_string(flight_run::kCalmClock);
   for (const Input& in : inputs) {
     SCOPED_TRACE(in.file.string());
@@ -51,21 +50,21 @@ TEST_F(Corpus, EveryInputEndsWithAnExitCodeAndNoCrash) {
     const std::string run = (dir / "run").string(), file = in.file.string();
     std::string cmd;
     if (in.kind == "scenarios") {
-      cmd = fly + file + " --for 5" + calm;
+      cmd = "fly " + file + " --for 5" + calm;
     } else if (in.kind == "scripts") {
-      cmd = fly + "rocket --for 5 --script " + file;
+      cmd = "fly rocket --for 5 --script " + file;
     } else if (in.kind == "options") {
       std::string args = readFile(in.file);
       args.erase(args.find_last_not_of("\n") + 1);
-      cmd = fly + "rocket " + args;
+      cmd = "fly rocket " + args;
     } else if (in.kind == "classes") {
       write("run/Vessels/Fuzz.cfg", readFile(in.file));
-      cmd = fly + write("fuzz.scn", "BEGIN_SHIPS\nF:Fuzz\n  STATUS Landed Earth\n  POS 0 0\nEND\nEND_SHIPS\n") +
+      cmd = "fly " + write("fuzz.scn", "BEGIN_SHIPS\nF:Fuzz\n  STATUS Landed Earth\n  POS 0 0\nEND\nEND_SHIPS\n") +
             " --for 5";
     } else if (in.kind == "payloads" || in.kind == "failures") {
       write(in.kind == "payloads" ? "run/fuzz_payload.cfg" : "run/Talvor_C/failures.cfg", readFile(in.file));
       // Flown past the cut-off, and [J] to release the payload (or a failure comes).
-      cmd = fly + write("launch.scn", kLauncher) + " --for 520 --script " + write("j.txt", "500 key J\n510 key J\n") +
+      cmd = "fly " + write("launch.scn", kLauncher) + " --for 520 --script " + write("j.txt", "500 key J\n510 key J\n") +
             calm;
     } else {
       continue;  // the README
@@ -79,7 +78,7 @@ TEST_F(Corpus, EveryInputEndsWithAnExitCodeAndNoCrash) {
     EXPECT_EQ(r.out.find("runtime error"), std::string::npos) << r.out;  // undefined behaviour, in a sanitizer build
     // What a run saves loads again.
     if (r.code == 0) {
-      const testworld::Ran again = testworld::talvor(fly + save + " --for 0.02 --quiet --out " + run);
+      const testworld::Ran again = testworld::talvor("fly " + save + " --for 0.02 --quiet --out " + run);
       EXPECT_EQ(again.code, 0) << again.out;
     }
   }
