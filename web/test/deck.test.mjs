@@ -70,6 +70,9 @@ async function step(name, fn) {
 const state = (page) => page.evaluate(() => window.deck.state);
 const until = (page, fn, arg, timeout = 60000) => page.waitForFunction(fn, arg, { timeout, polling: 100 });
 const logText = (page) => page.locator('#log').innerText();
+// The log is drawn at the next display frame, after the state that came with
+// it: a line is awaited, not read at once.
+const untilLogged = (page, re) => until(page, (src) => new RegExp(src).test(document.querySelector('#log').innerText), re.source);
 const shot = (page, name) => page.screenshot({ path: join(outDir, name) });
 
 // Types an answer into the input box the page shows.
@@ -143,7 +146,7 @@ async function mannedFlight(ctx) {
       await until(page, () => /^Velocity: \d+ m\/s$/.test(document.querySelector('.window[data-caption="Altitude - Speed"] .ctl[data-id="1005"]')?.textContent));
       await win.locator('.window-close').click();
       await win.waitFor({ state: 'detached' });
-      await until(page, () => /window\s+close "Altitude - Speed"/.test(document.querySelector('#log').innerText));
+      await untilLogged(page, /window\s+close "Altitude - Speed"/);
     });
 
     await step('the tower moves away at T-480 s', async () => {
@@ -189,7 +192,7 @@ async function mannedFlight(ctx) {
       assert.match(await page.locator('#keys').innerText(), /attach mode/);
       await page.click('#vessels button[data-vessel="Talvor-L"]');
       await until(page, () => window.deck.state.focus === 'Talvor-L');
-      assert.match(await logText(page), /focus\s+PadTa/);
+      await untilLogged(page, /focus\s+PadTa/);
     });
 
     await step('a bad request gets its error', async () => {
@@ -217,7 +220,7 @@ async function mannedFlight(ctx) {
       // A loaded scenario starts its own clock at 0; its date is the one saved.
       await until(page, (m) => Math.abs(window.deck.state.mjd - m) < 1e-9, mjd);
       assert.deepEqual((await state(page)).vessels.map((v) => v.name), ships);
-      assert.match(await logText(page), /flight loaded from deck-001\.scn/);
+      await untilLogged(page, /flight loaded from deck-001\.scn/);
     });
 
     await step('nothing was dropped from the stream', async () => {
@@ -248,11 +251,11 @@ async function abortFlight(ctx) {
       await until(page, () => window.deck.state.flight.met > 10);
       await page.click('#time-controls button[data-speed="1"]');
       await page.keyboard.press('Space');
-      await until(page, () => /Abort\? \[SPACE\] TO CONFIRM/.test(document.querySelector('#log').innerText));
+      await untilLogged(page, /Abort\? \[SPACE\] TO CONFIRM/);
       await page.keyboard.press('Space');
       // The escape capsule leaves with the crew and takes the focus.
       await until(page, () => window.deck.state.focus === 'orlenaSRcap');
-      assert.match(await logText(page), /created\s+orlenaSRcap/);
+      await untilLogged(page, /created\s+orlenaSRcap/);
       await page.click('#time-controls button[data-speed="10"]');
       await page.waitForTimeout(1500);
       await shot(page, '5-abort.png');
