@@ -4,14 +4,14 @@
 #               make fly ARGS=talvor_B flies another scenario
 #   make test   builds everything, the tests too, and runs every test
 # Both install the Debian packages the build needs when they are missing
-# (Node and npm build the report page, Chromium runs its browser test).
+# (Node and npm build the pages, Chromium runs their browser tests).
 
 BUILD    ?= build
 JOBS     ?= 2
 PACKAGES := cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev \
             clang lib32stdc++-12-dev libc6-dev-i386 libcpp-httplib-dev nlohmann-json3-dev \
             libtomlplusplus-dev chromium
-# Node.js and npm build the flight deck's page; any install that puts them on
+# Node.js and npm build the pages (web/); any install that puts them on
 # the PATH will do, Debian's packages are taken when they are missing.
 COMMANDS := node:nodejs npm:npm
 

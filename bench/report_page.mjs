@@ -7,7 +7,7 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { chromiumMissing, launch, openOffline } from '../report/web/test/browser.mjs';
+import { chromiumMissing, launch, openOffline } from '../web/test/browser.mjs';
 
 // CPU seconds used so far by the processes below this one (the browser's):
 // what opening the page costs, whatever else keeps the machine busy.

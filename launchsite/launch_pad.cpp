@@ -1,9 +1,17 @@
 #include "launch_pad.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 #include "ground_caps.h"
+
+namespace {
+// How far the clamps are open after a climb of the given height [m]: within
+// the animation's travel, closed below the start and open however high the
+// launcher goes (the host reports the state to whoever shows the clamps).
+double clampOpening(double climb) { return std::clamp(climb / kClampTravel, 0.0, 1.0); }
+}  // namespace
 
 LaunchPad::LaunchPad(OBJHANDLE hVessel, int flightmodel, const PadData& data)
     : VESSEL3(hVessel, flightmodel), pad(data) {}
@@ -82,12 +90,12 @@ void LaunchPad::liftoffDrive() {
   }
   double h = oapiGetVesselInterface(hLauncher)->GetAltitude();
   if (!pad.latchLiftoffAlt) {
-    SetAnimation(clamps, (h - kFixedClampAlt) / kClampTravel);
+    SetAnimation(clamps, clampOpening(h - kFixedClampAlt));
   } else if (!liftoffLatched) {
     liftoffLatched = true;
     liftoffAlt = h;
   } else {
-    SetAnimation(clamps, (h - liftoffAlt) / kClampTravel);
+    SetAnimation(clamps, clampOpening(h - liftoffAlt));
   }
 }
 

@@ -11,6 +11,7 @@
 #include "flight_deck.h"
 #include "server.h"
 #include "sse.h"
+#include "support/run_talvor.h"
 #include "support/sim_world.h"
 
 using namespace std::chrono_literals;
@@ -250,6 +251,51 @@ TEST_F(Deck, CommandsReachTheWorldAndASaveLoadsBack) {
   const double t0 = flight->simTime();
   for (int i = 0; i < 1000 && flight->simTime() < t0 + 1; ++i) std::this_thread::sleep_for(10ms);
   EXPECT_GE(flight->simTime(), t0 + 1);
+}
+
+// The deck and `talvor fly` are one simulation: keys pressed in the deck while
+// it is paused act at that simulated time, as a script's keys do, so the same
+// keys at the same times leave the same world behind. The deck runs as fast
+// as it can and is paused wherever it happens to be; the script is written
+// from the times it stopped at, so wall-clock timing moves the times, never
+// the comparison.
+TEST_F(Deck, SameKeysAtTheSameTimesGiveTheSameFlightAsFly) {
+  start("default.scn", 0);
+  // Runs as fast as it can until past `t`, then pauses; the time it stopped at.
+  auto runPast = [this](double t) {
+    EXPECT_EQ(flight->setSpeed(-1).status, 200);
+    for (int i = 0; i < 6000 && flight->simTime() < t; ++i) std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(flight->setSpeed(0).status, 200);
+    return flight->simTime();
+  };
+  std::ostringstream script;
+  script.precision(17);
+  // Targets typed before the first frame: a 300 x 220 km orbit.
+  for (const char* answer : {"300", "220"}) {
+    ASSERT_EQ(flight->pressKeys({OAPI_KEY_A}).status, 200);
+    ASSERT_EQ(flight->answerInputBox(answer).status, 200);
+    script << "0 key A\n0 input " << answer << "\n";
+  }
+  // A window opened wherever the countdown or the climb has got to.
+  const double opened = runPast(60);
+  ASSERT_EQ(flight->pressKeys({OAPI_KEY_W}).status, 200);
+  script << opened << " key W\n";
+  const double end = runPast(opened + 200);  // past lift-off, high in the climb
+  const deck::Reply saved = flight->save();
+  ASSERT_EQ(saved.status, 200) << saved.body;
+  const std::string deckSave = testworld::readFile(dir / "run" / json::parse(saved.body)["file"].get<std::string>());
+  ASSERT_NE(deckSave.find("TGT_APOGEE 300000"), std::string::npos) << deckSave;
+
+  std::ostringstream forTime;
+  forTime.precision(17);
+  forTime << end;
+  const std::string flySave = (dir / "fly.scn").string();
+  const testworld::Ran r = testworld::talvor("fly '" + std::string(TALVOR_SOURCE_DIR) + "/scenarios/default.scn' --quiet --clock " +
+                                             std::to_string(flight_run::kCalmClock) + " --script '" +
+                                             write("keys.txt", script.str()) + "' --for " + forTime.str() + " --out '" +
+                                             (dir / "fly").string() + "' --save '" + flySave + "'");
+  ASSERT_EQ(r.code, 0) << r.out << "\n" << script.str();
+  EXPECT_EQ(testworld::readFile(flySave), deckSave) << script.str() << "deck stopped at " << forTime.str();
 }
 
 }  // namespace

@@ -2,38 +2,20 @@
 // missing or malformed trace with file and line; `talvor fly --report` and
 // `talvor report` on its folder give the same page; the run record says where
 // every falling part comes down.
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <vector>
 
+#include "support/run_talvor.h"
 #include "support/sim_world.h"
 
 namespace fs = std::filesystem;
+using testworld::Ran;
 using testworld::readFile;
+using testworld::talvor;
 
 namespace {
-
-struct Outcome {
-  int code;
-  std::string out;  // stdout and stderr
-};
-
-Outcome talvor(const std::string& args) {
-  std::string cmd = std::string(TALVOR_BINARY_DIR) + "/bin/talvor " + args + " 2>&1";
-  Outcome r{-1, ""};
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  int status = pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
 
 // The rows of a small CSV file (no quoted fields), by the first column.
 std::map<std::string, std::map<std::string, std::string>> table(const fs::path& p) {
@@ -89,19 +71,19 @@ TEST_F(FlightReport, AMissingOrMalformedTraceIsBadInput) {
     const fs::path run = dir / c.name;
     fs::create_directories(run);
     if (!c.trace.empty()) write(c.name + "/trace.csv", c.trace);
-    Outcome r = talvor("report " + run.string());
+    Ran r = talvor("report " + run.string());
     EXPECT_EQ(r.code, 2) << r.out;
     EXPECT_NE(r.out.find((run / c.says).string()), std::string::npos) << r.out;
     EXPECT_FALSE(fs::exists(run / "report.html"));
   }
-  Outcome r = talvor("report " + (dir / "nowhere").string());
+  Ran r = talvor("report " + (dir / "nowhere").string());
   EXPECT_EQ(r.code, 2);
   EXPECT_NE(r.out.find("nowhere: no such run folder"), std::string::npos) << r.out;
 }
 
 TEST_F(FlightReport, FlyReportIsTheReportOfItsRunFolder) {
   const fs::path run = dir / "run", page = dir / "fly.html", again = dir / "again.html";
-  Outcome r = talvor("fly --quiet --clock 1700000000 --out " + run.string() + " --report " + page.string());
+  Ran r = talvor("fly --quiet --clock 1700000000 --out " + run.string() + " --report " + page.string());
   if (r.code == 1 && r.out.find("not built") != std::string::npos) GTEST_SKIP() << r.out;
   ASSERT_EQ(r.code, 0) << r.out;
   EXPECT_NE(r.out.find("talvor: flight report " + page.string()), std::string::npos) << r.out;
@@ -141,8 +123,8 @@ TEST_F(FlightReport, AFallingPartComesDownWhereTheRecordSaid) {
   ship << "L:TestVessel\n  STATUS Orbiting Earth\n  RPOS 0 0 " << r << "\n  RVEL " << -(r * host::planet::kOmega + 1500)
        << " 600 1200\n  AROT 0 0 0\nEND\n";
   const std::string scn = write("throw.scn", testworld::scenarioText("60000.5", ship.str()));
-  Outcome early = talvor("fly " + scn + " --quiet --for 1 --out " + (dir / "early").string());
-  Outcome late = talvor("fly " + scn + " --quiet --for 1500 --out " + (dir / "late").string());
+  Ran early = talvor("fly " + scn + " --quiet --for 1 --out " + (dir / "early").string());
+  Ran late = talvor("fly " + scn + " --quiet --for 1500 --out " + (dir / "late").string());
   ASSERT_EQ(early.code, 0) << early.out;
   ASSERT_EQ(late.code, 0) << late.out;
   auto said = table(dir / "early" / "vessels.csv")["L"], came = table(dir / "late" / "vessels.csv")["L"];
@@ -177,7 +159,7 @@ TEST_F(FlightReport, TheTimelineNamesEachKindOfEvent) {
     const fs::path run = dir / c.name;
     const std::string folder = c.scenario == "talvor_H" ? "Talvor_H" : c.scenario == "talvor_L_crew" ? "Talvor_L" : "Talvor_C";
     if (!c.failures.empty()) write(c.name + "/" + folder + "/failures.cfg", c.failures);
-    Outcome r = talvor("fly " + c.scenario + " --quiet --clock 1700000000 --out " + run.string() + " --report");
+    Ran r = talvor("fly " + c.scenario + " --quiet --clock 1700000000 --out " + run.string() + " --report");
     if (r.code == 1 && r.out.find("not built") != std::string::npos) GTEST_SKIP() << r.out;
     ASSERT_EQ(r.code, 0) << r.out;
     const std::string html = readFile(run / "report.html");

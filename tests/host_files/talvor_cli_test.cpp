@@ -1,32 +1,11 @@
 // The talvor command as a user runs it: bad input stops it with file and line
 // and writes nothing; a good run flies, traces and saves.
-#include <sys/wait.h>
-
-#include <cstdio>
-
 #include "fixture.h"
+#include "support/run_talvor.h"
 
 using TalvorCommand = HostFiles;
-
-namespace {
-struct Outcome {
-  int code;
-  std::string out;  // stdout and stderr
-};
-
-Outcome talvor(const std::string& args) {
-  std::string cmd = std::string(TALVOR_BINARY_DIR) + "/bin/talvor " + args + " 2>&1";
-  Outcome r{-1, ""};
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  int status = pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
-}  // namespace
+using testworld::Ran;
+using testworld::talvor;
 
 TEST_F(TalvorCommand, BadInputExitsWithFileAndLineAndWritesNothing) {
   std::string scn = write("bad.scn",
@@ -51,7 +30,7 @@ TEST_F(TalvorCommand, BadInputExitsWithFileAndLineAndWritesNothing) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args);
-    Outcome r = talvor(c.args);
+    Ran r = talvor(c.args);
     EXPECT_EQ(r.code, 2) << r.out;
     EXPECT_NE(r.out.find(c.where), std::string::npos) << r.out;
     EXPECT_FALSE(fs::exists(save));
@@ -62,7 +41,7 @@ TEST_F(TalvorCommand, BadInputExitsWithFileAndLineAndWritesNothing) {
 TEST_F(TalvorCommand, FliesAShippedScenarioWithScriptTraceAndSave) {
   std::string script = write("actions.txt", "# cut the engine, then light it again\n4 key J\n5.0 key J\n");
   std::string save = (dir / "out.scn").string(), trace = (dir / "t.csv").string();
-  Outcome r = talvor("fly rocket --for 20 --script " + script + " --trace " + trace + " --save " + save + " --out " +
+  Ran r = talvor("fly rocket --for 20 --script " + script + " --trace " + trace + " --save " + save + " --out " +
                  (dir / "run").string());
   ASSERT_EQ(r.code, 0) << r.out;
   EXPECT_NE(r.out.find("main engine ignition"), std::string::npos) << r.out;
@@ -89,7 +68,7 @@ TEST_F(TalvorCommand, FliesAShippedScenarioWithScriptTraceAndSave) {
 // lines show those, read from the launcher's saved state.
 TEST_F(TalvorCommand, TracesALaunchersOwnClockAndStage) {
   std::string trace = (dir / "c.csv").string();
-  Outcome r = talvor("fly talvor_C --for 130 --clock " + std::to_string(flight_run::kCalmClock) + " --trace " + trace +
+  Ran r = talvor("fly talvor_C --for 130 --clock " + std::to_string(flight_run::kCalmClock) + " --trace " + trace +
                      " --out " + (dir / "run").string());
   ASSERT_EQ(r.code, 0) << r.out;
   EXPECT_NE(r.out.find("status   Talvor-C: MET -110 s, stage 0, altitude"), std::string::npos) << r.out;
@@ -117,7 +96,7 @@ TEST_F(TalvorCommand, TracesALaunchersOwnClockAndStage) {
 // The capability table: a row per launcher (two for one with boosters), a cell
 // per payload mass: "ok", the miss in km, or "-" without a cut-off.
 TEST_F(TalvorCommand, CapabilityTableShowsWhereEachLauncherGets) {
-  Outcome r = talvor("capability C --payloads 0:30:15");
+  Ran r = talvor("capability C --payloads 0:30:15");
   ASSERT_EQ(r.code, 0) << r.out;
   EXPECT_NE(r.out.find("payload [t]          0        15        30\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("Talvor_C            ok        ok   +24/-24\n"), std::string::npos) << r.out;
@@ -140,7 +119,7 @@ TEST_F(TalvorCommand, CapabilityTableShowsWhereEachLauncherGets) {
 // every time.
 TEST_F(TalvorCommand, FixedClockRepeatsTheLaunchersDraws) {
   write("run/Talvor_E/failures.cfg", "S1_FAILURE = 100\n");
-  Outcome r = talvor("fly talvor_E --for 1 --quiet --clock 1700000073 --out " + (dir / "run").string());
+  Ran r = talvor("fly talvor_E --for 1 --quiet --clock 1700000073 --out " + (dir / "run").string());
   ASSERT_EQ(r.code, 0) << r.out;
   EXPECT_NE(readFile(dir / "run" / "host.log").find("s0fail-time -100000000 s1fail-time 272\n"), std::string::npos);
 }
@@ -148,7 +127,7 @@ TEST_F(TalvorCommand, FixedClockRepeatsTheLaunchersDraws) {
 // A window control whose text changes every frame prints about once every 10 s.
 TEST_F(TalvorCommand, WindowTextsPrintWithoutFlooding) {
   std::string script = write("actions.txt", "1 key W\n");
-  Outcome r = talvor("fly rocket --for 30 --script " + script + " --out " + (dir / "run").string());
+  Ran r = talvor("fly rocket --for 30 --script " + script + " --out " + (dir / "run").string());
   ASSERT_EQ(r.code, 0) << r.out;
   EXPECT_NE(r.out.find("window   open \"Test Status\""), std::string::npos) << r.out;
   size_t lines = 0;
@@ -174,14 +153,14 @@ TEST_F(TalvorCommand, NumberOptionsMustBeFiniteAndInRange) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args);
-    Outcome r = talvor(std::string("fly rocket ") + c.args + " --out " + run);
+    Ran r = talvor(std::string("fly rocket ") + c.args + " --out " + run);
     EXPECT_EQ(r.code, 2) << r.out;
     EXPECT_EQ(r.out.rfind(c.names, 0), 0u) << r.out;
     EXPECT_FALSE(fs::exists(run));
   }
   for (const char* bad : {"--apogee nan", "--inc nan", "--tolerance inf", "--dt 0"}) {
     SCOPED_TRACE(bad);
-    Outcome r = talvor(std::string("capability C ") + bad);
+    Ran r = talvor(std::string("capability C ") + bad);
     EXPECT_EQ(r.code, 2) << r.out;
     EXPECT_EQ(r.out.find("Talvor_"), std::string::npos) << r.out;
   }
@@ -197,7 +176,7 @@ TEST_F(TalvorCommand, ScenarioOrScriptThatIsNoFileIsBadInput) {
                                  "fly " + (dir / "missing.scn").string(),
                                  "fly " + good + " --script " + (dir / "folder.scn").string()}) {
     SCOPED_TRACE(args);
-    Outcome r = talvor(args + " --out " + run);
+    Ran r = talvor(args + " --out " + run);
     EXPECT_EQ(r.code, 2) << r.out;
     EXPECT_NE(r.out.find("cannot read the"), std::string::npos) << r.out;
     EXPECT_FALSE(fs::exists(run));
@@ -210,7 +189,7 @@ TEST_F(TalvorCommand, ScenarioNamesAreLookedUpAndListed) {
   const std::string shipped = (fs::path(TALVOR_SOURCE_DIR) / "scenarios").string();
   const std::string list = "(" + shipped + "): default rocket talvor_B talvor_C talvor_E talvor_H talvor_L "
                            "talvor_L_crew talvor_M talvor_S";
-  Outcome r = talvor("fly --help");
+  Ran r = talvor("fly --help");
   EXPECT_EQ(r.code, 0) << r.out;
   EXPECT_NE(r.out.find("a bare name looked up in scenarios/"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("Shipped scenarios " + list + "\n"), std::string::npos) << r.out;
@@ -239,7 +218,7 @@ TEST_F(TalvorCommand, TraceQuotesFieldsWithCommasAndQuotes) {
   const std::string scn = write("odd.scn", "BEGIN_SHIPS\nRocket,\"1\":TestVessel\n  STATUS Landed Earth\n"
                                            "  POS 10 20\nEND\nEND_SHIPS\n");
   const std::string trace = (dir / "t.csv").string();
-  Outcome r = talvor("fly " + scn + " --for 2 --trace " + trace + " --out " + (dir / "run").string());
+  Ran r = talvor("fly " + scn + " --for 2 --trace " + trace + " --out " + (dir / "run").string());
   ASSERT_EQ(r.code, 0) << r.out;
   EXPECT_NE(readFile(trace).find("\n0.000,,\"Rocket,\"\"1\"\"\",TestVessel,,"), std::string::npos) << readFile(trace);
 }
@@ -249,7 +228,7 @@ TEST_F(TalvorCommand, TraceQuotesFieldsWithCommasAndQuotes) {
 // armed and has not cut off by the end says so.
 TEST_F(TalvorCommand, ALaunchNamesLiftOffCutOffAndItsOutcome) {
   const std::string clock = " --clock " + std::to_string(flight_run::kCalmClock);
-  Outcome r = talvor("fly talvor_C" + clock + " --out " + (dir / "run").string());
+  Ran r = talvor("fly talvor_C" + clock + " --out " + (dir / "run").string());
   ASSERT_EQ(r.code, 0) << r.out;
   EXPECT_NE(r.out.find("] lift-off Talvor-C: released from "), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("] cut-off  Talvor_C: launch report written"), std::string::npos) << r.out;

@@ -18,12 +18,16 @@ TEST_F(PadLiftoff, PadTcClampsFollowAltitudeAboveTwentyFourMetres) {
   EXPECT_EQ(anim(pad, 2), 0.0);  // held: clamps shown closed
 
   ASSERT_TRUE(iface(rocket)->DelAttachment(pt));
-  placeAt(rocket, 21.0);
-  sim->step();
-  double h = iface(rocket)->GetAltitude();
-  EXPECT_NEAR(h, 21.0, 0.01);
-  EXPECT_NEAR(anim(pad, 2), (h - 24.0) / 6.0, 1e-9);
-  EXPECT_NEAR(anim(pad, 2), -0.5, 0.002);
+  // Closed below 24 m, open over the next 6 m, and open from then on.
+  const struct {
+    double alt, shown;
+  } cases[] = {{21.0, 0.0}, {27.0, 0.5}, {29.7, 0.95}, {31.0, 1.0}, {250e3, 1.0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.alt);
+    placeAt(rocket, c.alt);
+    sim->step();
+    EXPECT_NEAR(anim(pad, 2), c.shown, 0.002);
+  }
   // The drive moves the shown clamps only; the sequence itself stays closed.
   EXPECT_EQ(animLine(save(), "PadTc", 2), "-2 0.0000");
 }
@@ -43,10 +47,10 @@ TEST_F(PadLiftoff, ScenarioWithHeldLauncherDrivesClampsAfterRelease) {
   EXPECT_NEAR(anim(pad, 0), 0.5 + 0.116 * sim->dt(), 1e-12);
 
   ASSERT_TRUE(iface(rocket)->DelAttachment(pt));
-  placeAt(rocket, 21.0);
+  placeAt(rocket, 27.0);
   sim->step();
   EXPECT_NEAR(anim(pad, 2), (iface(rocket)->GetAltitude() - 24.0) / 6.0, 1e-9);
-  EXPECT_NEAR(anim(pad, 2), -0.5, 0.002);
+  EXPECT_NEAR(anim(pad, 2), 0.5, 0.002);
   EXPECT_EQ(animLine(save(), "PadTc", 2), "2 1.0000");
 }
 
@@ -83,6 +87,34 @@ TEST_F(PadLiftoff, LatchingPadsOpenClampsOverFirstSixMetresOfClimb) {
     placeAt(rocket, 100.0);
     run(0.1);
     EXPECT_EQ(anim(pad, clamp), 0.0);
+  }
+}
+
+// A real launch: the launcher puts up its pad, lifts off and climbs far past
+// the clamps' travel. Every moving part of the pad stays within its range,
+// shown and saved.
+TEST_F(PadLiftoff, PadStatesStayInRangeThroughALaunchToOrbit) {
+  load(TALVOR_SOURCE_DIR "/scenarios/default.scn");
+  run(400.0);  // lift-off at 120 s, then well over 100 km up
+  OBJHANDLE pad = oapiGetVesselByName("PadTa");
+  OBJHANDLE launcher = oapiGetVesselByName("Talvor-C");
+  ASSERT_NE(pad, nullptr);
+  ASSERT_NE(launcher, nullptr);
+  ASSERT_GT(iface(launcher)->GetAltitude(), 100e3);
+  for (UINT i = 0; i < iface(pad)->GetAnimationCount(); ++i) {
+    EXPECT_GE(anim(pad, i), 0.0) << "animation " << i;
+    EXPECT_LE(anim(pad, i), 1.0) << "animation " << i;
+  }
+  EXPECT_EQ(anim(pad, 2), 1.0);  // the clamps open
+  const std::string scn = save();
+  for (int i = 0; i < 4; ++i) {
+    std::istringstream line(animLine(scn, "PadTa", i));
+    int state = 0;
+    double pos = -1.0;
+    ASSERT_TRUE(line >> state >> pos) << "ANIM_" << i << " in\n" << scn;
+    EXPECT_TRUE(state == -2 || state == -1 || state == 1 || state == 2) << "ANIM_" << i;
+    EXPECT_GE(pos, 0.0) << "ANIM_" << i;
+    EXPECT_LE(pos, 1.0) << "ANIM_" << i;
   }
 }
 

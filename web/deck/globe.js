@@ -113,8 +113,30 @@ export function globe() {
   orbit.frustumCulled = false;
   scene.add(orbit);
 
-  const markers = new Map();  // vessel -> CSS2DObject
+  const markers = new Map();  // vessel -> CSS2DObject, its dot on the vessel
   let target = null;
+
+  // Vessels at one place (a launcher on its pad, the pad, the tower) would
+  // write their names over each other: each name that would cover one already
+  // placed moves down below it until it is clear, the focus vessel's first.
+  // The dots stay where the vessels are.
+  const unclutter = () => {
+    const halfW = host.clientWidth / 2, halfH = host.clientHeight / 2;
+    const shown = [...markers.values()].filter((m) => m.element.style.display !== 'none').map((m) => {
+      const p = m.position.clone().project(camera);
+      const { offsetWidth: width, offsetHeight: height } = m.element;
+      return { m, x: p.x * halfW, y: -p.y * halfH, width, height, focus: m.element.classList.contains('focus') };
+    });
+    shown.sort((a, b) => b.focus - a.focus);
+    const placed = [];
+    for (const { m, x, y, width, height } of shown) {
+      const covers = (r, top) => x < r.x + r.width && r.x < x + width && top < r.top + r.height && r.top < top + height;
+      let top = y, hit;
+      while ((hit = placed.find((r) => covers(r, top)))) top = hit.top + hit.height;
+      placed.push({ x, width, height, top });
+      m.element.querySelector('.name').style.transform = top > y ? `translateY(${top - y}px)` : '';
+    }
+  };
 
   const resize = () => {
     const w = host.clientWidth, h = host.clientHeight;
@@ -123,7 +145,7 @@ export function globe() {
     camera.aspect = w / Math.max(1, h);
     camera.updateProjectionMatrix();
   };
-  const render = () => { renderer.render(scene, camera); labels.render(scene, camera); };
+  const render = () => { renderer.render(scene, camera); labels.render(scene, camera); unclutter(); };
   new ResizeObserver(() => { resize(); render(); }).observe(host);
   controls.addEventListener('change', render);
   resize();
@@ -147,6 +169,7 @@ export function globe() {
           div.innerHTML = '<span class="dot"></span><span class="name"></span>';
           div.querySelector('.name').textContent = v.name;
           m = new CSS2DObject(div);
+          m.center.set(0, 0.5);
           scene.add(m);
           markers.set(v.name, m);
         }

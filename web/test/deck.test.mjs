@@ -1,29 +1,28 @@
 // The flight deck in a real browser: Debian's Chromium, headless, driven by
 // playwright-core, against `talvor deck` flying real launches.
 //
-//   node test/deck.browser.mjs TALVOR OUTDIR
+//   node test/deck.test.mjs TALVOR OUTDIR
 //
 // Screenshots of a few moments go to OUTDIR. Exits 77 (skipped) when Chromium
 // is not installed, 1 on a failure.
-import { chromium } from 'playwright-core';
 import { spawn } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { mkdirSync, readFileSync, rmSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import assert from 'node:assert/strict';
+import { chromiumMissing, launch } from './browser.mjs';
 
-const CHROMIUM = process.env.CHROMIUM ?? '/usr/bin/chromium';
 const CALM_CLOCK = '1700000000';  // no countdown hold, no engine failure
 const [talvor, outDir] = process.argv.slice(2);
 const here = dirname(fileURLToPath(import.meta.url));
 
-if (!existsSync(CHROMIUM)) {
-  console.log(`SKIPPED: Chromium is not installed at ${CHROMIUM} (apt-get install chromium)`);
+const missing = chromiumMissing();
+if (missing) {
+  console.log(`SKIPPED: ${missing}`);
   process.exit(77);
 }
 if (!talvor || !outDir) {
-  console.error('usage: node test/deck.browser.mjs TALVOR OUTDIR');
+  console.error('usage: node test/deck.test.mjs TALVOR OUTDIR');
   process.exit(2);
 }
 mkdirSync(outDir, { recursive: true });
@@ -53,17 +52,6 @@ function endDeck(deck) {
   });
 }
 
-async function browser() {
-  return chromium.launchPersistentContext(mkdtempSync(join(tmpdir(), 'talvor-deck-chromium-')), {
-    executablePath: CHROMIUM,
-    headless: true,
-    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync', '--enable-unsafe-swiftshader'],
-    viewport: { width: 1600, height: 1000 },
-    acceptDownloads: true,
-  });
-}
-
 const steps = [];
 let currentPage = null;  // shown in a screenshot when a step fails
 async function step(name, fn) {
@@ -82,6 +70,9 @@ async function step(name, fn) {
 const state = (page) => page.evaluate(() => window.deck.state);
 const until = (page, fn, arg, timeout = 60000) => page.waitForFunction(fn, arg, { timeout, polling: 100 });
 const logText = (page) => page.locator('#log').innerText();
+// The log is drawn at the next display frame, after the state that came with
+// it: a line is awaited, not read at once.
+const untilLogged = (page, re) => until(page, (src) => new RegExp(src).test(document.querySelector('#log').innerText), re.source);
 const shot = (page, name) => page.screenshot({ path: join(outDir, name) });
 
 // Types an answer into the input box the page shows.
@@ -113,6 +104,16 @@ async function mannedFlight(ctx) {
       const s = await state(page);
       assert.equal(s.focus, 'Talvor-L');
       assert.ok(s.hud.texts.some((t) => t.text.startsWith('T-: 000:08:11')), JSON.stringify(s.hud.texts));
+      // The launcher, its pad, the tower and the capsule stand at one place:
+      // each name is shown clear of the others.
+      await until(page, () => document.querySelectorAll('.labels .marker').length >= 4);
+      const names = await page.$$eval('.labels .marker', (ms) => ms.filter((m) => m.style.display !== 'none')
+        .map((m) => ({ text: m.textContent, ...m.querySelector('.name').getBoundingClientRect().toJSON() })));
+      assert.ok(names.length >= 4, JSON.stringify(names));
+      for (const [i, a] of names.entries())
+        for (const b of names.slice(i + 1))
+          assert.ok(a.right <= b.left || b.right <= a.left || a.bottom <= b.top || b.bottom <= a.top,
+            `"${a.text}" over "${b.text}"`);
       await shot(page, '1-loaded.png');
     });
 
@@ -145,7 +146,7 @@ async function mannedFlight(ctx) {
       await until(page, () => /^Velocity: \d+ m\/s$/.test(document.querySelector('.window[data-caption="Altitude - Speed"] .ctl[data-id="1005"]')?.textContent));
       await win.locator('.window-close').click();
       await win.waitFor({ state: 'detached' });
-      await until(page, () => /window\s+close "Altitude - Speed"/.test(document.querySelector('#log').innerText));
+      await untilLogged(page, /window\s+close "Altitude - Speed"/);
     });
 
     await step('the tower moves away at T-480 s', async () => {
@@ -191,7 +192,7 @@ async function mannedFlight(ctx) {
       assert.match(await page.locator('#keys').innerText(), /attach mode/);
       await page.click('#vessels button[data-vessel="Talvor-L"]');
       await until(page, () => window.deck.state.focus === 'Talvor-L');
-      assert.match(await logText(page), /focus\s+PadTa/);
+      await untilLogged(page, /focus\s+PadTa/);
     });
 
     await step('a bad request gets its error', async () => {
@@ -219,7 +220,7 @@ async function mannedFlight(ctx) {
       // A loaded scenario starts its own clock at 0; its date is the one saved.
       await until(page, (m) => Math.abs(window.deck.state.mjd - m) < 1e-9, mjd);
       assert.deepEqual((await state(page)).vessels.map((v) => v.name), ships);
-      assert.match(await logText(page), /flight loaded from deck-001\.scn/);
+      await untilLogged(page, /flight loaded from deck-001\.scn/);
     });
 
     await step('nothing was dropped from the stream', async () => {
@@ -250,11 +251,11 @@ async function abortFlight(ctx) {
       await until(page, () => window.deck.state.flight.met > 10);
       await page.click('#time-controls button[data-speed="1"]');
       await page.keyboard.press('Space');
-      await until(page, () => /Abort\? \[SPACE\] TO CONFIRM/.test(document.querySelector('#log').innerText));
+      await untilLogged(page, /Abort\? \[SPACE\] TO CONFIRM/);
       await page.keyboard.press('Space');
       // The escape capsule leaves with the crew and takes the focus.
       await until(page, () => window.deck.state.focus === 'orlenaSRcap');
-      assert.match(await logText(page), /created\s+orlenaSRcap/);
+      await untilLogged(page, /created\s+orlenaSRcap/);
       await page.click('#time-controls button[data-speed="10"]');
       await page.waitForTimeout(1500);
       await shot(page, '5-abort.png');
@@ -265,15 +266,16 @@ async function abortFlight(ctx) {
   }
 }
 
-const ctx = await browser();
+// The page talks to its server: not offline.
+const chrome = await launch({ viewport: { width: 1600, height: 1000 }, offline: false });
 let failed = false;
 try {
-  await mannedFlight(ctx);
-  await abortFlight(ctx);
+  await mannedFlight(chrome.context);
+  await abortFlight(chrome.context);
 } catch {
   failed = true;
 } finally {
-  await ctx.close();
+  await chrome.close();
 }
 console.log(failed ? 'FAILED' : `passed; screenshots in ${outDir}`);
 process.exit(failed ? 1 : 0);

@@ -30,7 +30,7 @@ before(async () => {
   const [head, ...lines] = fs.readFileSync(result, 'utf8').trim().split('\n');
   const names = head.split(',');
   rows = lines.map((l) => Object.fromEntries(l.split(',').map((v, i) => [names[i], v])));
-  chrome = await launch();
+  chrome = await launch({ viewport: { width: 1500, height: 1000 } });
   view = await openOffline(chrome.context, page);
 });
 

@@ -1,4 +1,5 @@
-// Debian's Chromium, headless, driven by playwright-core, for the sweep page's test.
+// Debian's Chromium, headless, driven by playwright-core, for the pages' tests,
+// screenshots and benchmark.
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -9,17 +10,22 @@ export function chromiumMissing() {
   return fs.existsSync(CHROMIUM) ? null : `${CHROMIUM} not found (apt-get install chromium)`;
 }
 
-// A fresh profile each time; no network, no background services.
-export async function launch(viewport = { width: 1500, height: 1000 }) {
+// A fresh profile each time (Playwright gives it to Chromium as its
+// --user-data-dir), removed on close; no background services. A page opened
+// from a file runs offline; the deck's page talks to its server. WebGL is
+// drawn in software (the deck's 3D view).
+export async function launch({ viewport = { width: 1400, height: 1000 }, offline = true } = {}) {
   const { chromium } = await import('playwright-core');
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'talvor-sweep-chromium-'));
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'talvor-chromium-'));
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: CHROMIUM,
     headless: true,
     viewport,
-    offline: true,
-    args: ['--headless', '--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync'],
+    offline,
+    args: [
+      '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+      '--disable-component-update', '--disable-sync', '--enable-unsafe-swiftshader',
+    ],
   });
   return {
     context,
@@ -32,8 +38,10 @@ export async function launch(viewport = { width: 1500, height: 1000 }) {
 
 // Opens a page from a file with every request that leaves the file refused,
 // remembering what was asked for and every error the page raised.
-export async function openOffline(context, file) {
+// `prepare(page)` runs before it loads.
+export async function openOffline(context, file, prepare = async () => {}) {
   const page = await context.newPage();
+  await prepare(page);
   const requests = [];
   await page.route('**/*', (route) => {
     const url = route.request().url();
