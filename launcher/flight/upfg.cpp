@@ -25,6 +25,10 @@ constexpr double kBoosterDropMass = 10;    // kg the boosters keep when they go
 constexpr double kFairingAltitude = 125000;  // m
 constexpr double kLimitG = 9.81;           // m/s2 per g of the acceleration limit
 constexpr double kPlanetRate = 7.292114942213369e-05;  // rad/s
+// How the attitude loop follows a turning command: it turns at the rate of
+// the angle error (deg/s per deg), at most at the pitch steering's limit.
+constexpr double kAttitudeLag = 1;            // s
+constexpr double kTurnRate = 2 * 0.017453292519943295;  // rad/s
 
 // Gravity, drag and steering losses of the ascent from the pad, m/s, as
 // measured over the variants' envelopes: a base, a share that grows as the
@@ -86,6 +90,11 @@ upfg::Vehicle Launcher::vehicleModel() const {
   upfg::Vehicle m;
   m.mass = GetMass();
   m.accelLimit = gLimit * kLimitG;
+  VECTOR3 axis;
+  GlobalRot(_V(0, 0, 1), axis);
+  m.pointing = vec(axis);
+  m.lag = kAttitudeLag;
+  m.turnRate = kTurnRate;
   // A crew's fairing goes with its tower by the propellant left, not by altitude.
   if (fairingOn == 1 && !(vd.hasEscapeTower && hasOrlena)) {
     m.dropMass = vd.fairingMass + fairingExtraMass;

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cmath>
+#include <utility>
 
 namespace talvor::upfg {
 
@@ -49,6 +50,12 @@ struct Vehicle {
   double accelLimit = 1e9;  // m/s2 along the path, the engines throttle down to it
   double dropMass = 0;      // kg shed (the fairing) once above dropRadius
   double dropRadius = 0;    // m
+  // The attitude follows the commanded direction with a lag: a first-order
+  // response of time constant `lag` (s; 0: none) whose turn rate is capped at
+  // `turnRate` (rad/s), starting from the direction the thrust has now.
+  V pointing;
+  double lag = 0;
+  double turnRate = 1e9;
 };
 
 // What the cut-off must give: the energy ends the burn, and there the radius,
@@ -118,6 +125,27 @@ struct Flight {
   const Basis& B;
   const Steering& st;
   double mu;
+  V offset0{};         // the pointing now less where a settled response to the law would be
+  double offset = 0;   // rad, its size
+  double slewEnd = 0;  // s the rate-capped turn towards the law takes
+  Flight(const Vehicle& v, const Basis& b, const Steering& s, double m) : veh(v), B(b), st(s), mu(m) {
+    if (veh.lag <= 0 || norm(veh.pointing) <= 0) return;
+    offset0 = unit(veh.pointing) - thrustDirection(B, st, -veh.lag);
+    offset = norm(offset0);
+    slewEnd = std::fmax(0.0, (offset - veh.turnRate * veh.lag) / veh.turnRate);
+  }
+  // The thrust direction at t: a first-order lag trails a steadily turning
+  // command by its time constant; the offset it starts with closes at the
+  // capped rate, then exponentially.
+  V direction(double t) const {
+    if (offset <= 0) return thrustDirection(B, st, t);
+    double left;
+    if (t < slewEnd)
+      left = (offset - veh.turnRate * t) / offset;
+    else
+      left = (slewEnd > 0 ? veh.turnRate * veh.lag / offset : 1) * std::exp(-(t - slewEnd) / veh.lag);
+    return unit(thrustDirection(B, st, t - veh.lag) + left * offset0);
+  }
   // Thrust of a burn at mass m pointing along u: its level, or less where the
   // acceleration along the path (thrust's share and gravity's) would pass the limit.
   double thrust(const Burn& b, double level, const S& s, V u) const {
@@ -134,7 +162,7 @@ struct Flight {
     V a = (-mu / (rr * rr * rr)) * s.r;
     double mdot = 0;
     if (b) {
-      const V u = thrustDirection(B, st, t);
+      const V u = direction(t);
       const double F = thrust(*b, level, s, u);
       a = a + (F / s.m) * u;
       mdot = -F / b->ve;
@@ -192,7 +220,7 @@ inline Prediction predict(V r, V v, const Vehicle& veh, const Basis& B, const St
     double left = b.propellant;
     double level = b.level;
     while (left > 1e-6) {
-      const double F = f.thrust(b, level, s, thrustDirection(B, st, t));
+      const double F = f.thrust(b, level, s, f.direction(t));
       if (F <= 0) break;
       const double mdot = F / b.ve;
       // The step never runs past the end of the propellant.
@@ -266,6 +294,36 @@ inline void coarseStart(V r, V v, const Vehicle& veh, const Basis& B, Steering& 
     }
 }
 
+// Solves the n x n system A x = b (n <= 3) by elimination with partial
+// pivoting; false where A is singular.
+inline bool solveLinear(int n, double A[3][3], double b[3], double x[3]) {
+  for (int c = 0; c < n; ++c) {
+    int piv = c;
+    for (int r = c + 1; r < n; ++r)
+      if (std::fabs(A[r][c]) > std::fabs(A[piv][c])) piv = r;
+    if (!(std::fabs(A[piv][c]) > 0) || !std::isfinite(A[piv][c])) return false;
+    for (int k = 0; k < n; ++k) std::swap(A[c][k], A[piv][k]);
+    std::swap(b[c], b[piv]);
+    for (int r = c + 1; r < n; ++r) {
+      const double f = A[r][c] / A[c][c];
+      for (int k = c; k < n; ++k) A[r][k] -= f * A[c][k];
+      b[r] -= f * b[c];
+    }
+  }
+  for (int r = n - 1; r >= 0; --r) {
+    double v = b[r];
+    for (int k = r + 1; k < n; ++k) v -= A[r][k] * x[k];
+    x[r] = v / A[r][r];
+    if (!std::isfinite(x[r])) return false;
+  }
+  return true;
+}
+
+// Below this time to go the radius at cut-off no longer answers the steering:
+// the last seconds hold a fixed direction (b = 0) and aim only the radial
+// speed and the plane, with a and c.
+constexpr double kTerminalTime = 10;  // s
+
 // Newton corrections of s (at most `iterations`), each from a prediction and
 // its finite-difference derivatives. Returns the prediction of the final s.
 inline Prediction solve(V r, V v, const Vehicle& veh, const Basis& B, Steering& s, const Target& T,
@@ -273,55 +331,56 @@ inline Prediction solve(V r, V v, const Vehicle& veh, const Basis& B, Steering& 
   const double delta[3] = {1e-3, 1e-5, 1e-3};
   const double maxStep[3] = {0.3, 0.02, 0.05};
   const double kLost = 400;  // miss (scaled) beyond which the coarse table is tried: 20 km or 200 m/s
+  auto part = [](Steering& q, int j) -> double& { return j == 0 ? q.a : j == 1 ? q.b : q.c; };
   Prediction p = predict(r, v, veh, B, s, T);
   if (missOf(p, T) > kLost) {
     coarseStart(r, v, veh, B, s, T);
     p = predict(r, v, veh, B, s, T);
   }
+  // The unknowns and the residuals they answer: all three, or in the last
+  // seconds a and c against the radial speed and the plane.
+  const bool terminal = p.reached && p.t < kTerminalTime;
+  if (terminal && s.b != 0) {
+    s.b = 0;
+    p = predict(r, v, veh, B, s, T);
+  }
+  const int var[3] = {0, 2, 1}, res[3] = {1, 2, 0};
+  const int n = terminal ? 2 : 3;
+  auto missSq = [&](const double e[3]) {
+    double m = 0;
+    for (int i = 0; i < n; ++i) m += e[res[i]] * e[res[i]];
+    return m;
+  };
   for (int it = 0; it < iterations; ++it) {
     double e0[3];
     residuals(p, T, e0);
-    if (p.reached && std::fabs(e0[0]) < 0.01 && std::fabs(e0[1]) < 0.002 && std::fabs(e0[2]) < 0.001) break;
-    double J[3][3];
-    for (int j = 0; j < 3; ++j) {
+    if (p.reached && (terminal || std::fabs(e0[0]) < 0.01) && std::fabs(e0[1]) < 0.002 && std::fabs(e0[2]) < 0.001)
+      break;
+    double J[3][3], rhs[3], d[3];
+    for (int j = 0; j < n; ++j) {
       Steering q = s;
-      (j == 0 ? q.a : j == 1 ? q.b : q.c) += delta[j];
+      part(q, var[j]) += delta[var[j]];
       double e1[3];
       residuals(predict(r, v, veh, B, q, T), T, e1);
-      for (int i = 0; i < 3; ++i) J[i][j] = (e1[i] - e0[i]) / delta[j];
+      for (int i = 0; i < n; ++i) J[i][j] = (e1[res[i]] - e0[res[i]]) / delta[var[j]];
     }
-    // Cramer's rule on J d = -e0.
-    auto det3 = [](double m[3][3]) {
-      return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
-             m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
-    };
-    const double D = det3(J);
-    if (!(std::fabs(D) > 0) || !std::isfinite(D)) break;
-    double d[3];
-    for (int j = 0; j < 3; ++j) {
-      double M[3][3];
-      for (int i = 0; i < 3; ++i)
-        for (int k = 0; k < 3; ++k) M[i][k] = k == j ? -e0[i] : J[i][k];
-      d[j] = det3(M) / D;
-      if (!std::isfinite(d[j])) return p;
-      d[j] = std::fmax(-maxStep[j], std::fmin(maxStep[j], d[j]));
-    }
+    for (int i = 0; i < n; ++i) rhs[i] = -e0[res[i]];
+    if (!solveLinear(n, J, rhs, d)) break;
+    for (int j = 0; j < n; ++j) d[j] = std::fmax(-maxStep[var[j]], std::fmin(maxStep[var[j]], d[j]));
     // Halve the step while it makes the miss worse.
-    const double before = e0[0] * e0[0] + e0[1] * e0[1] + e0[2] * e0[2];
+    const double before = missSq(e0);
     for (int k = 0; k < 4; ++k) {
       Steering q = s;
-      q.a += d[0];
-      q.b += d[1];
-      q.c += d[2];
+      for (int j = 0; j < n; ++j) part(q, var[j]) += d[j];
       const Prediction pq = predict(r, v, veh, B, q, T);
       double e1[3];
       residuals(pq, T, e1);
-      if (e1[0] * e1[0] + e1[1] * e1[1] + e1[2] * e1[2] < before || k == 3) {
+      if (missSq(e1) < before || k == 3) {
         s = q;
         p = pq;
         break;
       }
-      for (double& x : d) x /= 2;
+      for (int j = 0; j < n; ++j) d[j] /= 2;
     }
   }
   return p;
