@@ -197,6 +197,7 @@ class Launcher : public VESSEL3 {
   void unifiedGuidance();              // one frame of steering above the hand-over
   void lastFrameThrottle(double simdt);
   bool targetOutOfReach();             // on the pad: the propellant cannot give the target orbit
+  void targetChanged();                // a target box answered: an armed countdown checks the reach again
   void steerAlong(const VECTOR3& dir);  // attitude: thrust along dir (global frame)
   double steeringBank(VESSEL& v) const;  // bank error of the steering loops' roll modes
   peg::State pegState;
