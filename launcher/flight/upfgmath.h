@@ -76,6 +76,8 @@ struct Prediction {
   bool reached = false;  // the target energy was reached before the propellant ran out
   double r = 0, vr = 0, cosInc = 0, energy = 0;
   double t = 0;          // s from now to the cut-off (or to the last burn's end)
+  double v = 0;          // m/s there
+  double reserve = 0;    // m/s the propellant left at the cut-off still gives
 };
 
 // Cosine of the inclination of the orbit through r, v; prograde orbits have
@@ -199,7 +201,22 @@ inline Prediction predict(V r, V v, const Vehicle& veh, const Basis& B, const St
     p.cosInc = cosInclination(x.r, x.v);
     p.energy = energyOf(x.r, x.v, T.mu);
     p.t = tx;
+    p.v = norm(x.v);
     return p;
+  };
+  // The rocket equation over what is left: of burn i from mass m on, and the burns after it.
+  auto reserveFrom = [&](int i, double m, double left) {
+    double dv = 0;
+    for (int k = i; k < veh.nBurns; ++k) {
+      const Burn& b = veh.burn[k];
+      if (k > i) {
+        if (b.massAtStart > 0) m = b.massAtStart - veh.dropMass;
+        left = b.propellant;
+      }
+      if (left > 0 && left < m) dv += b.ve * std::log(m / (m - left));
+      m -= left;
+    }
+    return dv;
   };
   auto shed = [&]() {
     if (!dropped && norm(s.r) >= veh.dropRadius) {
@@ -245,7 +262,9 @@ inline Prediction predict(V r, V v, const Vehicle& veh, const Basis& B, const St
             ehi = e;
           }
         }
-        return result(at, t + tc, true);
+        Prediction p = result(at, t + tc, true);
+        p.reserve = reserveFrom(i, at.m, left - (s.m - at.m));
+        return p;
       }
       level = F / b.thrust;  // a throttled engine does not throttle up again
       left -= s.m - next.m;
@@ -266,12 +285,14 @@ inline void residuals(const Prediction& p, const Target& T, double e[3]) {
 }
 
 // How far a prediction is from the target; a burn that never reaches the
-// target energy is worse than any that does.
+// target energy is worse than any that does. Among those the one that ends
+// nearest the target's radius, radial speed and plane is best: steering for
+// the most energy instead dives the vehicle into the ground.
 inline double missOf(const Prediction& p, const Target& T) {
   double e[3];
   residuals(p, T, e);
   const double m = e[0] * e[0] + e[1] * e[1] + e[2] * e[2];
-  return p.reached ? m : 1e12 + (T.energy - p.energy);
+  return p.reached ? m : 1e12 + m;
 }
 
 // Far from any solution Newton's method wanders off: the climb law is then
@@ -333,7 +354,7 @@ inline Prediction solve(V r, V v, const Vehicle& veh, const Basis& B, Steering& 
   const double kLost = 400;  // miss (scaled) beyond which the coarse table is tried: 20 km or 200 m/s
   auto part = [](Steering& q, int j) -> double& { return j == 0 ? q.a : j == 1 ? q.b : q.c; };
   Prediction p = predict(r, v, veh, B, s, T);
-  if (missOf(p, T) > kLost) {
+  if (missOf(p, T) - (p.reached ? 0 : 1e12) > kLost) {
     coarseStart(r, v, veh, B, s, T);
     p = predict(r, v, veh, B, s, T);
   }
@@ -384,6 +405,87 @@ inline Prediction solve(V r, V v, const Vehicle& veh, const Basis& B, Steering& 
     }
   }
   return p;
+}
+
+// The climb from the pad to the hand-over as the ascent flies it, in vacuum:
+// straight up to riseRadius, then pitched so that the vertical acceleration
+// stays vAcc with the rest of the thrust along `downrange` (or straight up all
+// the way where `vertical`). Gives the state at handOverRadius and the vehicle
+// as it is there; ok false where the propellant ends first.
+struct Climb {
+  bool ok = false;
+  V r, v;
+  Vehicle rest;
+};
+
+inline Climb climbFromPad(V r, V v, const Vehicle& veh, V downrange, double riseRadius, double handOverRadius,
+                          double vAcc, bool vertical, double mu) {
+  using detail::S;
+  const Basis B{unit(r), downrange, cross(downrange, unit(r))};
+  const Steering st;
+  const detail::Flight f{veh, B, st, mu};
+  auto direction = [&](const S& x, double F) {
+    const double rr = norm(x.r);
+    const V up = (1 / rr) * x.r;
+    if (vertical || rr < riseRadius || F <= 0) return up;
+    const double vr = dot(x.v, up);
+    const double vh2 = dot(x.v, x.v) - vr * vr;
+    double sinPitch = x.m * (mu / (rr * rr) + vAcc - vh2 / rr) / F;
+    sinPitch = std::fmax(-1.0, std::fmin(1.0, sinPitch));
+    const V dr = unit(downrange - dot(downrange, up) * up);
+    return std::sqrt(1 - sinPitch * sinPitch) * dr + sinPitch * up;
+  };
+  auto deriv = [&](const S& x, const Burn* b, double level) {
+    const double rr = norm(x.r);
+    V a = (-mu / (rr * rr * rr)) * x.r;
+    double mdot = 0;
+    if (b) {
+      const double F0 = level * b->thrust;
+      const V u = direction(x, F0);
+      const double F = f.thrust(*b, level, x, u);
+      a = a + (F / x.m) * u;
+      mdot = -F / b->ve;
+    }
+    return S{x.v, a, mdot};
+  };
+  auto rk4 = [&](const S& x, double h, const Burn* b, double level) {
+    auto add = [](const S& y, const S& d, double k) { return S{y.r + k * d.r, y.v + k * d.v, y.m + k * d.m}; };
+    const S k1 = deriv(x, b, level), k2 = deriv(add(x, k1, h / 2), b, level);
+    const S k3 = deriv(add(x, k2, h / 2), b, level), k4 = deriv(add(x, k3, h), b, level);
+    return S{x.r + (h / 6) * (k1.r + 2 * k2.r + 2 * k3.r + k4.r), x.v + (h / 6) * (k1.v + 2 * k2.v + 2 * k3.v + k4.v),
+             x.m + (h / 6) * (k1.m + 2 * k2.m + 2 * k3.m + k4.m)};
+  };
+  constexpr double kStep = 0.5;  // s
+  Climb c;
+  S s{r, v, veh.mass};
+  for (int i = 0; i < veh.nBurns; ++i) {
+    const Burn& b = veh.burn[i];
+    if (b.coastBefore > 0) s = rk4(s, b.coastBefore, nullptr, 0);
+    if (b.massAtStart > 0) s.m = b.massAtStart;
+    double left = b.propellant;
+    while (left > 1e-6) {
+      if (norm(s.r) >= handOverRadius) {
+        c.ok = true;
+        c.r = s.r;
+        c.v = s.v;
+        c.rest = veh;
+        c.rest.mass = s.m;
+        c.rest.nBurns = 0;
+        for (int k = i; k < veh.nBurns; ++k) c.rest.burn[c.rest.nBurns++] = veh.burn[k];
+        c.rest.burn[0].propellant = left;
+        c.rest.burn[0].massAtStart = 0;
+        c.rest.burn[0].coastBefore = 0;
+        return c;
+      }
+      const double F = f.thrust(b, b.level, s, direction(s, b.level * b.thrust));
+      if (F <= 0) break;
+      const double h = std::fmin(kStep, left / (F / b.ve));
+      const S next = rk4(s, h, &b, b.level);
+      left -= s.m - next.m;
+      s = next;
+    }
+  }
+  return c;
 }
 
 // The steering of an old frame carried into a new one: the same thrust
