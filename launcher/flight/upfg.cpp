@@ -36,6 +36,12 @@ constexpr double kTurnRate = 2 * 0.017453292519943295;  // rad/s
 // short had been estimated at most 655 m/s above this line (a due-east launch
 // from the site's latitude); the margin is set just past that.
 constexpr double kReachMargin = 700;   // m/s
+// A launch due east (a target inclination at or below the site's latitude)
+// keeps back more: on that heading the ascent's first minutes climb steeper
+// and slower (the gravity turn pitches back up at the highest dynamic
+// pressure), which the vacuum climb does not see. The due-east launches that
+// fell short had been estimated at most 261 m/s to spare above the margin.
+constexpr double kDueEastMargin = 300;  // m/s
 constexpr int kReachIterations = 30;   // Newton steps of the estimate's solution
 constexpr double kReachStartClimb = 0.5;  // tangent of the climb the solution starts from
 
@@ -239,7 +245,8 @@ bool Launcher::targetOutOfReach() {
   const upfg::Basis B0 = upfg::basisAt(r0, v0, inc);
   const upfg::Climb c = upfg::climbFromPad(r0, v0, m, B0.downrange, rad + kRiseAltitude,
                                            earthRadius + kHandOverAltitude, gtVacc, vd.hasBoosters && !boostersOn, mu);
-  double shortBy = kReachMargin;
+  const double margin = kReachMargin + (std::fabs(tgtInc) <= std::fabs(lat) ? kDueEastMargin : 0);
+  double shortBy = margin;
   if (c.ok) {
     const upfg::Basis B = upfg::basisAt(c.r, c.v, inc);
     upfg::Steering s;
@@ -250,11 +257,15 @@ bool Launcher::targetOutOfReach() {
     // Not at the target's radius and radial speed: the energy was bought by a
     // path the guidance would not fly.
     const bool there = std::fabs(e[0]) < 5 && std::fabs(e[1]) < 2;
-    shortBy = p.reached && there ? kReachMargin - p.reserve
-                                 : kReachMargin + std::fmax(0.0, (T.energy - p.energy) / std::fmax(p.v, 1.0));
+    shortBy = p.reached && there ? margin - p.reserve
+                                 : margin + std::fmax(0.0, (T.energy - p.energy) / std::fmax(p.v, 1.0));
   }
-  if (shortBy <= 0) return false;
   char text[128];
+  if (shortBy <= 0) {
+    std::snprintf(text, sizeof text, "Target Orbit within Reach: %.0f m/s to spare", -shortBy);
+    oapiWriteLog(text);
+    return false;
+  }
   std::snprintf(text, sizeof text, "Target Orbit out of Reach: %.0f m/s short", shortBy);
   showStatus(text);
   oapiWriteLog(text);
