@@ -31,16 +31,18 @@ constexpr double kTurnRate = 2 * 0.017453292519943295;  // rad/s
 
 // What the estimate of the reach keeps back for what flying the vehicle model
 // in vacuum leaves out (the drag of the first minutes, the pitch-over, the
-// attitude's lag): over the envelope flown with every variant, payloads 0 to
-// 50 t and the targets of the README, the accepted launches that then fell
-// short had been estimated at most 655 m/s above this line (a due-east launch
-// from the site's latitude); the margin is set just past that.
+// attitude's lag). Flown over a sample of the envelope (every variant,
+// payloads 0 to 50 t in 10 t steps, the targets of the README), the launches
+// that fell short had been estimated with at most 470 m/s left (H without its
+// boosters, 40 t to 200 km at 98 degrees); the margin leaves room above that
+// for the payloads between and the other step lengths.
 constexpr double kReachMargin = 700;   // m/s
 // A launch due east (a target inclination at or below the site's latitude)
 // keeps back more: on that heading the ascent's first minutes climb steeper
 // and slower (the gravity turn pitches back up at the highest dynamic
 // pressure), which the vacuum climb does not see. The due-east launches that
-// fell short had been estimated at most 261 m/s to spare above the margin.
+// fell short had been estimated at most 261 m/s to spare above kReachMargin
+// (C with 30 t to 2000 x 200 km).
 constexpr double kDueEastMargin = 300;  // m/s
 constexpr int kReachIterations = 30;   // Newton steps of the estimate's solution
 constexpr double kReachStartClimb = 0.5;  // tangent of the climb the solution starts from
