@@ -93,7 +93,8 @@ class Launcher : public VESSEL3 {
   void jettisonFairing();
   void bindLaunchSite();
   void createInstructions();
-  void armAutopilot();
+  // checkReach false: loading, where the reach is checked once the vessel stands at its site.
+  void armAutopilot(bool checkReach = true);
   void autopilotStep(double simt, double simdt, double mjd);
   void rollRateControl(double simdt);
 
@@ -177,6 +178,8 @@ class Launcher : public VESSEL3 {
   void steerVesselToPitch(VESSEL& v, double theta, double bankLimit);  // deg/s
   void createRollJets();
 
+  static constexpr double kRiseAltitude = 100;        // m, vertical rise below
+  static constexpr double kHandOverAltitude = 35000;  // m, insertion guidance at and above
   // ---- unified powered-flight guidance (flight/upfg.cpp), chosen by GUIDANCE 1
   struct UnifiedState {
     bool started = false;        // the steering has been solved once since arming
@@ -192,11 +195,12 @@ class Launcher : public VESSEL3 {
   };
   int guidanceMode = 0;          // 0 powered explicit guidance, 1 unified powered-flight guidance
   UnifiedState unified;
-  upfg::Vehicle vehicleModel() const;  // every burn still to come, from the actual state
+  upfg::Vehicle vehicleModel(bool atLiftOff = false) const;  // every burn still to come, from the actual state
   upfg::Target unifiedTarget() const;
   void unifiedGuidance();              // one frame of steering above the hand-over
   void lastFrameThrottle(double simdt);
   bool targetOutOfReach();             // on the pad: the propellant cannot give the target orbit
+  void targetChanged();                // new target or site: an armed countdown checks the reach again
   void steerAlong(const VECTOR3& dir);  // attitude: thrust along dir (global frame)
   double steeringBank(VESSEL& v) const;  // bank error of the steering loops' roll modes
   peg::State pegState;

@@ -18,6 +18,8 @@ void Launcher::clbkPostCreation() {
   }
   restoreStage();
   bindLaunchSite();
+  // A countdown armed in the scenario: its position is known only now.
+  targetChanged();
   if (hasOrlena) loadCrewVessel();
   if (hasVelastra) loadVelastra();
   // Only a payload mesh that was actually added may be hidden: index 0 would

@@ -156,7 +156,7 @@ void Launcher::clbkLoadStateEx(FILEHANDLE scn, void* status) {
   }
   if (!vd.instructionsOnlyInStage0 || stage == 0) createInstructions();
   drawFailures();
-  if (autopilot == 1) armAutopilot();
+  if (autopilot == 1) armAutopilot(false);
   sepTimer = 0;
   writeLog("LOAD TERMINATED");
 }

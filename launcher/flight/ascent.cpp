@@ -10,8 +10,6 @@
 namespace talvor {
 
 namespace {
-constexpr double kRiseAltitude = 100;        // m, vertical rise below
-constexpr double kHandOverAltitude = 35000;  // m, insertion guidance at and above
 constexpr double kPitchOverElevation = 88 * peg::kRad;
 constexpr double kHoldTime = 5;              // s at KILLROT after alignment
 constexpr double kLowResInterval = 0.3;      // s between gravity-turn commands with LOWRES

@@ -57,11 +57,11 @@ void signal(OBJHANDLE h, int code) {
 
 }  // namespace
 
-void Launcher::armAutopilot() {
+void Launcher::armAutopilot(bool checkReach) {
   initGuidance();
   unified = UnifiedState{};
   // A target the propellant cannot reach is refused before the countdown runs.
-  if (guidanceMode == 1 && targetOutOfReach()) {
+  if (checkReach && guidanceMode == 1 && targetOutOfReach()) {
     autopilot = 0;
     return;
   }

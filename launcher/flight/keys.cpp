@@ -19,15 +19,21 @@ constexpr double kEngineStart = -5;  // s MET
 
 // The boxes always accept: text that is not a number stores 0, as typed.
 bool apogeeEntered(void*, char* str, void* usr) {
-  static_cast<Launcher*>(usr)->tgtApogee = std::atof(str) * 1000;
+  Launcher* l = static_cast<Launcher*>(usr);
+  l->tgtApogee = std::atof(str) * 1000;
+  l->targetChanged();
   return true;
 }
 bool perigeeEntered(void*, char* str, void* usr) {
-  static_cast<Launcher*>(usr)->tgtPerigee = std::atof(str) * 1000;
+  Launcher* l = static_cast<Launcher*>(usr);
+  l->tgtPerigee = std::atof(str) * 1000;
+  l->targetChanged();
   return true;
 }
 bool inclinationEntered(void*, char* str, void* usr) {
-  static_cast<Launcher*>(usr)->tgtInc = std::atof(str) * kRad;
+  Launcher* l = static_cast<Launcher*>(usr);
+  l->tgtInc = std::atof(str) * kRad;
+  l->targetChanged();
   return true;
 }
 
@@ -37,6 +43,12 @@ void Launcher::createInstructions() {
   hNote = oapiCreateAnnotation(false, 1, _V(1, 0.973, 0.533));
   oapiAnnotationSetSize(hNote, 0.5);
   oapiAnnotationSetText(hNote, const_cast<char*>(kInstructions));
+}
+
+// An armed countdown for the unified guidance stops as arming would where the
+// new target is beyond the propellant.
+void Launcher::targetChanged() {
+  if (guidanceMode == 1 && autopilot == 1 && targetOutOfReach()) autopilot = 0;
 }
 
 void Launcher::disarmAutopilot() {
@@ -132,7 +144,7 @@ int Launcher::clbkConsumeBufferedKey(DWORD, bool down, char* kstate) {
     if (autopilot == 100 || (autopilot == 1 && met >= kEngineStart)) return 0;
     guidanceMode = guidanceMode == 1 ? 0 : 1;
     showStatus(guidanceMode == 1 ? "Guidance: unified powered flight" : "Guidance: powered explicit");
-    if (guidanceMode == 1 && autopilot == 1 && targetOutOfReach()) autopilot = 0;
+    targetChanged();
     return 1;
   }
   if (KEYDOWN(kstate, OAPI_KEY_SPACE) && vd.abortOnSpace) return abortKey() ? 1 : 0;

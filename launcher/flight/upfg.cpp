@@ -24,27 +24,29 @@ constexpr double kDry = 1;                 // kg of propellant that count as non
 constexpr double kBoosterDropMass = 10;    // kg the boosters keep when they go
 constexpr double kFairingAltitude = 125000;  // m
 constexpr double kLimitG = 9.81;           // m/s2 per g of the acceleration limit
-constexpr double kPlanetRate = 7.292114942213369e-05;  // rad/s
+// How the attitude loop follows a turning command: it turns at the rate of
+// the angle error (deg/s per deg), at most at the pitch steering's limit.
+constexpr double kAttitudeLag = 1;            // s
+constexpr double kTurnRate = 2 * 0.017453292519943295;  // rad/s
 
-// Gravity, drag and steering losses of the ascent from the pad, m/s, as
-// measured over the variants' envelopes: a base, a share that grows as the
-// lift-off thrust-to-weight ratio tw nears 1 (the slow first minutes), the
-// vertical climb to the hand-over of a booster vehicle flown without them, the
-// longer powered climb to a high insertion and half the speed an elliptic
-// target asks above the circular one at the insertion.
-constexpr double kLossBase = 740;
-constexpr double kLossSlowLiftoff = 300;   // m/s times 1 / (tw - 1)
-constexpr double kLossSlowLiftoffMax = 1350;
-constexpr double kLossVerticalClimb = 1100;
-constexpr double kLossHighInsertion = 2e-3;  // m/s per m of insertion altitude above 250 km
-constexpr double kLowInsertion = 250000;     // m
-constexpr double kLossEllipticShare = 0.5;
-double ascentLosses(double tw, bool verticalClimb, double insertionAltitude, double ellipticExcess) {
-  return kLossBase + std::fmin(kLossSlowLiftoff / (tw - 1), kLossSlowLiftoffMax) +
-         (verticalClimb ? kLossVerticalClimb : 0) +
-         kLossHighInsertion * std::fmax(0.0, insertionAltitude - kLowInsertion) +
-         kLossEllipticShare * std::fmax(0.0, ellipticExcess);
-}
+// What the estimate of the reach keeps back for what flying the vehicle model
+// in vacuum leaves out (the drag of the first minutes, the pitch-over, the
+// attitude's lag). Flown over a sample of the envelope (every variant,
+// payloads 0 to 50 t in 10 t steps, the targets of the README), the launches
+// that fell short had been estimated with at most 470 m/s left (H without its
+// boosters, 40 t to 200 km at 98 degrees); the margin leaves 80 m/s above
+// that, and the whole envelope in 5 t steps, flown at the steps 0.01, 0.02 and
+// 0.05 s, then reaches every launch it accepts.
+constexpr double kReachMargin = 550;   // m/s
+// A launch due east (a target inclination at or below the site's latitude)
+// keeps back more: on that heading the ascent's first minutes climb steeper
+// and slower (the gravity turn pitches back up at the highest dynamic
+// pressure), which the vacuum climb does not see. The due-east launches that
+// fell short had been estimated with at most 961 m/s left (C with 30 t to
+// 2000 x 200 km): these keep 1000 m/s in all.
+constexpr double kDueEastMargin = 450;  // m/s
+constexpr int kReachIterations = 30;   // Newton steps of the estimate's solution
+constexpr double kReachStartClimb = 0.5;  // tangent of the climb the solution starts from
 
 upfg::V vec(const VECTOR3& a) { return {a.x, a.y, a.z}; }
 
@@ -82,10 +84,16 @@ void addBurn(upfg::Vehicle& m, double F, double ve, double prop, double level, d
 double stageThrust(const StageConfig& s) { return s.nEngines * s.engineThrust; }
 }  // namespace
 
-upfg::Vehicle Launcher::vehicleModel() const {
+// atLiftOff: with the first-stage tank as the countdown leaves it, full.
+upfg::Vehicle Launcher::vehicleModel(bool atLiftOff) const {
   upfg::Vehicle m;
   m.mass = GetMass();
   m.accelLimit = gLimit * kLimitG;
+  VECTOR3 axis;
+  GlobalRot(_V(0, 0, 1), axis);
+  m.pointing = vec(axis);
+  m.lag = kAttitudeLag;
+  m.turnRate = kTurnRate;
   // A crew's fairing goes with its tower by the propellant left, not by altitude.
   if (fairingOn == 1 && !(vd.hasEscapeTower && hasOrlena)) {
     m.dropMass = vd.fairingMass + fairingExtraMass;
@@ -101,8 +109,12 @@ upfg::Vehicle Launcher::vehicleModel() const {
   if (stage == 0) {
     double F0, ve0;
     engines(*this, thStage1, 5, &F0, &ve0);
-    const double p0 = phStage1 ? GetPropellantMass(phStage1) : 0;
-    const double level = engineLevel(*this, thStage1, 5);
+    double p0 = phStage1 ? GetPropellantMass(phStage1) : 0;
+    if (atLiftOff && phStage1) {
+      m.mass += vd.stack.tank - p0;
+      p0 = vd.stack.tank;
+    }
+    const double level = atLiftOff ? 1 : engineLevel(*this, thStage1, 5);
     if (boostersOn && phBoosters) {
       // Boosters and core burn together until the boosters are dry; the core
       // then goes on at full level.
@@ -210,36 +222,54 @@ void Launcher::lastFrameThrottle(double simdt) {
   g.cutoffDue = true;
 }
 
-// What the propellant can give by the rocket equation, against the target's
-// speed less the planet's help, its height and the ascent's losses. Judged
-// before lift-off only: in flight the guidance works from what is left.
+// Before lift-off, the vehicle model is flown from the pad: up and over as
+// the ascent flies to the hand-over (thrust-to-weight of every stage, the
+// acceleration limit, boosters and separations included, but no air), then on
+// the steering this guidance would solve there, to the target's radius and
+// plane. Its gravity and steering losses are thus those of each stage's
+// thrust-to-weight on this very ascent. Where the target's energy is not
+// reached, or the propellant left then gives less than kReachMargin, the
+// target is refused. Judged before lift-off only: in flight the guidance works
+// from what is left.
 bool Launcher::targetOutOfReach() {
   if (stage != 0 || met >= 0) return false;
-  const upfg::Vehicle m = vehicleModel();
-  double F0, ve0, Fb = 0, veb;
-  engines(*this, thStage1, 5, &F0, &ve0);
-  if (boostersOn) engines(*this, thBoosters, 2, &Fb, &veb);
-  const double tw = (F0 + Fb) / (m.mass * g0);
-  double mass = m.mass, dv = 0;
-  for (int i = 0; i < m.nBurns; ++i) {
-    const upfg::Burn& b = m.burn[i];
-    if (b.massAtStart > 0) mass = b.massAtStart - (i > 0 ? m.dropMass : 0);
-    if (b.propellant <= 0 || b.propellant >= mass) continue;
-    dv += b.ve * std::log(mass / (mass - b.propellant));
-    mass -= b.propellant;
-  }
+  upfg::Vehicle m = vehicleModel(true);
+  m.lag = 0;
+  VECTOR3 rr, vv;
+  GetRelativePos(GetGravityRef(), rr);
+  GetRelativeVel(GetGravityRef(), vv);
   double lng, lat, rad;
   GetEquPos(lng, lat, rad);
+  // The ascent raises an inclination below the site's latitude at lift-off.
   const double inc = std::fabs(peg::reachableInclination(tgtInc, lat));
-  const double rT = peg::insertionRadius(tgtApogee, tgtPerigee, earthRadius);
-  const double vT = targetOrbitSpeed();
-  const double sinAz = std::fmin(1.0, std::cos(inc) / std::cos(lat));
-  const double ideal = std::sqrt(vT * vT + 2 * mu * (1 / rad - 1 / rT)) - rad * kPlanetRate * std::cos(lat) * sinAz;
-  const double excess = vT - std::sqrt(mu / rT);
-  const double need = ideal + ascentLosses(tw, vd.hasBoosters && !boostersOn, rT - earthRadius, excess);
-  if (tw > 1 && dv >= need) return false;
+  upfg::Target T = unifiedTarget();
+  T.cosInc = std::cos(inc);
+  const upfg::V r0 = vec(rr), v0 = vec(vv);
+  const upfg::Basis B0 = upfg::basisAt(r0, v0, inc);
+  const upfg::Climb c = upfg::climbFromPad(r0, v0, m, B0.downrange, rad + kRiseAltitude,
+                                           earthRadius + kHandOverAltitude, gtVacc, vd.hasBoosters && !boostersOn, mu);
+  const double margin = kReachMargin + (std::fabs(tgtInc) <= std::fabs(lat) ? kDueEastMargin : 0);
+  double shortBy = margin;
+  if (c.ok) {
+    const upfg::Basis B = upfg::basisAt(c.r, c.v, inc);
+    upfg::Steering s;
+    s.a = kReachStartClimb;
+    const upfg::Prediction p = upfg::solve(c.r, c.v, c.rest, B, s, T, kReachIterations);
+    double e[3];
+    upfg::residuals(p, T, e);
+    // Not at the target's radius and radial speed: the energy was bought by a
+    // path the guidance would not fly.
+    const bool there = std::fabs(e[0]) < 5 && std::fabs(e[1]) < 2;
+    shortBy = p.reached && there ? margin - p.reserve
+                                 : margin + std::fmax(0.0, (T.energy - p.energy) / std::fmax(p.v, 1.0));
+  }
   char text[128];
-  std::snprintf(text, sizeof text, "Target Orbit out of Reach: %.0f m/s short", need - dv);
+  if (shortBy <= 0) {
+    std::snprintf(text, sizeof text, "Target Orbit within Reach: %.0f m/s to spare", -shortBy);
+    oapiWriteLog(text);
+    return false;
+  }
+  std::snprintf(text, sizeof text, "Target Orbit out of Reach: %.0f m/s short", shortBy);
   showStatus(text);
   oapiWriteLog(text);
   return true;

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cmath>
+#include <utility>
 
 namespace talvor::upfg {
 
@@ -49,6 +50,12 @@ struct Vehicle {
   double accelLimit = 1e9;  // m/s2 along the path, the engines throttle down to it
   double dropMass = 0;      // kg shed (the fairing) once above dropRadius
   double dropRadius = 0;    // m
+  // The attitude follows the commanded direction with a lag: a first-order
+  // response of time constant `lag` (s; 0: none) whose turn rate is capped at
+  // `turnRate` (rad/s), starting from the direction the thrust has now.
+  V pointing;
+  double lag = 0;
+  double turnRate = 1e9;
 };
 
 // What the cut-off must give: the energy ends the burn, and there the radius,
@@ -69,6 +76,8 @@ struct Prediction {
   bool reached = false;  // the target energy was reached before the propellant ran out
   double r = 0, vr = 0, cosInc = 0, energy = 0;
   double t = 0;          // s from now to the cut-off (or to the last burn's end)
+  double v = 0;          // m/s there
+  double reserve = 0;    // m/s the propellant left at the cut-off still gives
 };
 
 // Cosine of the inclination of the orbit through r, v; prograde orbits have
@@ -118,6 +127,27 @@ struct Flight {
   const Basis& B;
   const Steering& st;
   double mu;
+  V offset0{};         // the pointing now less where a settled response to the law would be
+  double offset = 0;   // rad, its size
+  double slewEnd = 0;  // s the rate-capped turn towards the law takes
+  Flight(const Vehicle& v, const Basis& b, const Steering& s, double m) : veh(v), B(b), st(s), mu(m) {
+    if (veh.lag <= 0 || norm(veh.pointing) <= 0) return;
+    offset0 = unit(veh.pointing) - thrustDirection(B, st, -veh.lag);
+    offset = norm(offset0);
+    slewEnd = std::fmax(0.0, (offset - veh.turnRate * veh.lag) / veh.turnRate);
+  }
+  // The thrust direction at t: a first-order lag trails a steadily turning
+  // command by its time constant; the offset it starts with closes at the
+  // capped rate, then exponentially.
+  V direction(double t) const {
+    if (offset <= 0) return thrustDirection(B, st, t);
+    double left;
+    if (t < slewEnd)
+      left = (offset - veh.turnRate * t) / offset;
+    else
+      left = (slewEnd > 0 ? veh.turnRate * veh.lag / offset : 1) * std::exp(-(t - slewEnd) / veh.lag);
+    return unit(thrustDirection(B, st, t - veh.lag) + left * offset0);
+  }
   // Thrust of a burn at mass m pointing along u: its level, or less where the
   // acceleration along the path (thrust's share and gravity's) would pass the limit.
   double thrust(const Burn& b, double level, const S& s, V u) const {
@@ -134,7 +164,7 @@ struct Flight {
     V a = (-mu / (rr * rr * rr)) * s.r;
     double mdot = 0;
     if (b) {
-      const V u = thrustDirection(B, st, t);
+      const V u = direction(t);
       const double F = thrust(*b, level, s, u);
       a = a + (F / s.m) * u;
       mdot = -F / b->ve;
@@ -171,7 +201,22 @@ inline Prediction predict(V r, V v, const Vehicle& veh, const Basis& B, const St
     p.cosInc = cosInclination(x.r, x.v);
     p.energy = energyOf(x.r, x.v, T.mu);
     p.t = tx;
+    p.v = norm(x.v);
     return p;
+  };
+  // The rocket equation over what is left: of burn i from mass m on, and the burns after it.
+  auto reserveFrom = [&](int i, double m, double left) {
+    double dv = 0;
+    for (int k = i; k < veh.nBurns; ++k) {
+      const Burn& b = veh.burn[k];
+      if (k > i) {
+        if (b.massAtStart > 0) m = b.massAtStart - veh.dropMass;
+        left = b.propellant;
+      }
+      if (left > 0 && left < m) dv += b.ve * std::log(m / (m - left));
+      m -= left;
+    }
+    return dv;
   };
   auto shed = [&]() {
     if (!dropped && norm(s.r) >= veh.dropRadius) {
@@ -192,7 +237,7 @@ inline Prediction predict(V r, V v, const Vehicle& veh, const Basis& B, const St
     double left = b.propellant;
     double level = b.level;
     while (left > 1e-6) {
-      const double F = f.thrust(b, level, s, thrustDirection(B, st, t));
+      const double F = f.thrust(b, level, s, f.direction(t));
       if (F <= 0) break;
       const double mdot = F / b.ve;
       // The step never runs past the end of the propellant.
@@ -217,7 +262,9 @@ inline Prediction predict(V r, V v, const Vehicle& veh, const Basis& B, const St
             ehi = e;
           }
         }
-        return result(at, t + tc, true);
+        Prediction p = result(at, t + tc, true);
+        p.reserve = reserveFrom(i, at.m, left - (s.m - at.m));
+        return p;
       }
       level = F / b.thrust;  // a throttled engine does not throttle up again
       left -= s.m - next.m;
@@ -238,12 +285,14 @@ inline void residuals(const Prediction& p, const Target& T, double e[3]) {
 }
 
 // How far a prediction is from the target; a burn that never reaches the
-// target energy is worse than any that does.
+// target energy is worse than any that does. Among those the one that ends
+// nearest the target's radius, radial speed and plane is best: steering for
+// the most energy instead dives the vehicle into the ground.
 inline double missOf(const Prediction& p, const Target& T) {
   double e[3];
   residuals(p, T, e);
   const double m = e[0] * e[0] + e[1] * e[1] + e[2] * e[2];
-  return p.reached ? m : 1e12 + (T.energy - p.energy);
+  return p.reached ? m : 1e12 + m;
 }
 
 // Far from any solution Newton's method wanders off: the climb law is then
@@ -266,6 +315,36 @@ inline void coarseStart(V r, V v, const Vehicle& veh, const Basis& B, Steering& 
     }
 }
 
+// Solves the n x n system A x = b (n <= 3) by elimination with partial
+// pivoting; false where A is singular.
+inline bool solveLinear(int n, double A[3][3], double b[3], double x[3]) {
+  for (int c = 0; c < n; ++c) {
+    int piv = c;
+    for (int r = c + 1; r < n; ++r)
+      if (std::fabs(A[r][c]) > std::fabs(A[piv][c])) piv = r;
+    if (!(std::fabs(A[piv][c]) > 0) || !std::isfinite(A[piv][c])) return false;
+    for (int k = 0; k < n; ++k) std::swap(A[c][k], A[piv][k]);
+    std::swap(b[c], b[piv]);
+    for (int r = c + 1; r < n; ++r) {
+      const double f = A[r][c] / A[c][c];
+      for (int k = c; k < n; ++k) A[r][k] -= f * A[c][k];
+      b[r] -= f * b[c];
+    }
+  }
+  for (int r = n - 1; r >= 0; --r) {
+    double v = b[r];
+    for (int k = r + 1; k < n; ++k) v -= A[r][k] * x[k];
+    x[r] = v / A[r][r];
+    if (!std::isfinite(x[r])) return false;
+  }
+  return true;
+}
+
+// Below this time to go the radius at cut-off no longer answers the steering:
+// the last seconds hold a fixed direction (b = 0) and aim only the radial
+// speed and the plane, with a and c.
+constexpr double kTerminalTime = 10;  // s
+
 // Newton corrections of s (at most `iterations`), each from a prediction and
 // its finite-difference derivatives. Returns the prediction of the final s.
 inline Prediction solve(V r, V v, const Vehicle& veh, const Basis& B, Steering& s, const Target& T,
@@ -273,58 +352,140 @@ inline Prediction solve(V r, V v, const Vehicle& veh, const Basis& B, Steering& 
   const double delta[3] = {1e-3, 1e-5, 1e-3};
   const double maxStep[3] = {0.3, 0.02, 0.05};
   const double kLost = 400;  // miss (scaled) beyond which the coarse table is tried: 20 km or 200 m/s
+  auto part = [](Steering& q, int j) -> double& { return j == 0 ? q.a : j == 1 ? q.b : q.c; };
   Prediction p = predict(r, v, veh, B, s, T);
-  if (missOf(p, T) > kLost) {
+  if (missOf(p, T) - (p.reached ? 0 : 1e12) > kLost) {
     coarseStart(r, v, veh, B, s, T);
     p = predict(r, v, veh, B, s, T);
   }
+  // The unknowns and the residuals they answer: all three, or in the last
+  // seconds a and c against the radial speed and the plane.
+  const bool terminal = p.reached && p.t < kTerminalTime;
+  if (terminal && s.b != 0) {
+    s.b = 0;
+    p = predict(r, v, veh, B, s, T);
+  }
+  const int var[3] = {0, 2, 1}, res[3] = {1, 2, 0};
+  const int n = terminal ? 2 : 3;
+  auto missSq = [&](const double e[3]) {
+    double m = 0;
+    for (int i = 0; i < n; ++i) m += e[res[i]] * e[res[i]];
+    return m;
+  };
   for (int it = 0; it < iterations; ++it) {
     double e0[3];
     residuals(p, T, e0);
-    if (p.reached && std::fabs(e0[0]) < 0.01 && std::fabs(e0[1]) < 0.002 && std::fabs(e0[2]) < 0.001) break;
-    double J[3][3];
-    for (int j = 0; j < 3; ++j) {
+    if (p.reached && (terminal || std::fabs(e0[0]) < 0.01) && std::fabs(e0[1]) < 0.002 && std::fabs(e0[2]) < 0.001)
+      break;
+    double J[3][3], rhs[3], d[3];
+    for (int j = 0; j < n; ++j) {
       Steering q = s;
-      (j == 0 ? q.a : j == 1 ? q.b : q.c) += delta[j];
+      part(q, var[j]) += delta[var[j]];
       double e1[3];
       residuals(predict(r, v, veh, B, q, T), T, e1);
-      for (int i = 0; i < 3; ++i) J[i][j] = (e1[i] - e0[i]) / delta[j];
+      for (int i = 0; i < n; ++i) J[i][j] = (e1[res[i]] - e0[res[i]]) / delta[var[j]];
     }
-    // Cramer's rule on J d = -e0.
-    auto det3 = [](double m[3][3]) {
-      return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
-             m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
-    };
-    const double D = det3(J);
-    if (!(std::fabs(D) > 0) || !std::isfinite(D)) break;
-    double d[3];
-    for (int j = 0; j < 3; ++j) {
-      double M[3][3];
-      for (int i = 0; i < 3; ++i)
-        for (int k = 0; k < 3; ++k) M[i][k] = k == j ? -e0[i] : J[i][k];
-      d[j] = det3(M) / D;
-      if (!std::isfinite(d[j])) return p;
-      d[j] = std::fmax(-maxStep[j], std::fmin(maxStep[j], d[j]));
-    }
+    for (int i = 0; i < n; ++i) rhs[i] = -e0[res[i]];
+    if (!solveLinear(n, J, rhs, d)) break;
+    for (int j = 0; j < n; ++j) d[j] = std::fmax(-maxStep[var[j]], std::fmin(maxStep[var[j]], d[j]));
     // Halve the step while it makes the miss worse.
-    const double before = e0[0] * e0[0] + e0[1] * e0[1] + e0[2] * e0[2];
+    const double before = missSq(e0);
     for (int k = 0; k < 4; ++k) {
       Steering q = s;
-      q.a += d[0];
-      q.b += d[1];
-      q.c += d[2];
+      for (int j = 0; j < n; ++j) part(q, var[j]) += d[j];
       const Prediction pq = predict(r, v, veh, B, q, T);
       double e1[3];
       residuals(pq, T, e1);
-      if (e1[0] * e1[0] + e1[1] * e1[1] + e1[2] * e1[2] < before || k == 3) {
+      if (missSq(e1) < before || k == 3) {
         s = q;
         p = pq;
         break;
       }
-      for (double& x : d) x /= 2;
+      for (int j = 0; j < n; ++j) d[j] /= 2;
     }
   }
   return p;
+}
+
+// The climb from the pad to the hand-over as the ascent flies it, in vacuum:
+// straight up to riseRadius, then pitched so that the vertical acceleration
+// stays vAcc with the rest of the thrust along `downrange` (or straight up all
+// the way where `vertical`). Gives the state at handOverRadius and the vehicle
+// as it is there; ok false where the propellant ends first.
+struct Climb {
+  bool ok = false;
+  V r, v;
+  Vehicle rest;
+};
+
+inline Climb climbFromPad(V r, V v, const Vehicle& veh, V downrange, double riseRadius, double handOverRadius,
+                          double vAcc, bool vertical, double mu) {
+  using detail::S;
+  const Basis B{unit(r), downrange, cross(downrange, unit(r))};
+  const Steering st;
+  const detail::Flight f{veh, B, st, mu};
+  auto direction = [&](const S& x, double F) {
+    const double rr = norm(x.r);
+    const V up = (1 / rr) * x.r;
+    if (vertical || rr < riseRadius || F <= 0) return up;
+    const double vr = dot(x.v, up);
+    const double vh2 = dot(x.v, x.v) - vr * vr;
+    double sinPitch = x.m * (mu / (rr * rr) + vAcc - vh2 / rr) / F;
+    sinPitch = std::fmax(-1.0, std::fmin(1.0, sinPitch));
+    const V dr = unit(downrange - dot(downrange, up) * up);
+    return std::sqrt(1 - sinPitch * sinPitch) * dr + sinPitch * up;
+  };
+  auto deriv = [&](const S& x, const Burn* b, double level) {
+    const double rr = norm(x.r);
+    V a = (-mu / (rr * rr * rr)) * x.r;
+    double mdot = 0;
+    if (b) {
+      const double F0 = level * b->thrust;
+      const V u = direction(x, F0);
+      const double F = f.thrust(*b, level, x, u);
+      a = a + (F / x.m) * u;
+      mdot = -F / b->ve;
+    }
+    return S{x.v, a, mdot};
+  };
+  auto rk4 = [&](const S& x, double h, const Burn* b, double level) {
+    auto add = [](const S& y, const S& d, double k) { return S{y.r + k * d.r, y.v + k * d.v, y.m + k * d.m}; };
+    const S k1 = deriv(x, b, level), k2 = deriv(add(x, k1, h / 2), b, level);
+    const S k3 = deriv(add(x, k2, h / 2), b, level), k4 = deriv(add(x, k3, h), b, level);
+    return S{x.r + (h / 6) * (k1.r + 2 * k2.r + 2 * k3.r + k4.r), x.v + (h / 6) * (k1.v + 2 * k2.v + 2 * k3.v + k4.v),
+             x.m + (h / 6) * (k1.m + 2 * k2.m + 2 * k3.m + k4.m)};
+  };
+  constexpr double kStep = 0.5;  // s
+  Climb c;
+  S s{r, v, veh.mass};
+  for (int i = 0; i < veh.nBurns; ++i) {
+    const Burn& b = veh.burn[i];
+    if (b.coastBefore > 0) s = rk4(s, b.coastBefore, nullptr, 0);
+    if (b.massAtStart > 0) s.m = b.massAtStart;
+    double left = b.propellant;
+    while (left > 1e-6) {
+      if (norm(s.r) >= handOverRadius) {
+        c.ok = true;
+        c.r = s.r;
+        c.v = s.v;
+        c.rest = veh;
+        c.rest.mass = s.m;
+        c.rest.nBurns = 0;
+        for (int k = i; k < veh.nBurns; ++k) c.rest.burn[c.rest.nBurns++] = veh.burn[k];
+        c.rest.burn[0].propellant = left;
+        c.rest.burn[0].massAtStart = 0;
+        c.rest.burn[0].coastBefore = 0;
+        return c;
+      }
+      const double F = f.thrust(b, b.level, s, direction(s, b.level * b.thrust));
+      if (F <= 0) break;
+      const double h = std::fmin(kStep, left / (F / b.ve));
+      const S next = rk4(s, h, &b, b.level);
+      left -= s.m - next.m;
+      s = next;
+    }
+  }
+  return c;
 }
 
 // The steering of an old frame carried into a new one: the same thrust

@@ -72,6 +72,28 @@ TEST_F(Countdown, GSwitchesTheGuidanceUntilLiftOff) {
   EXPECT_EQ(lc->guidanceMode, 1);
 }
 
+TEST_F(Countdown, ATargetEnteredAfterArmingIsCheckedForReachAgain) {
+  talvor::Launcher* lc = load(scenario("C", "  MET -30\n  TGT_APOGEE 250000\n  TGT_PERIGEE 250000\n"
+                                            "  TGT_INC 51.6\n  AP 1\n  GUIDANCE 1\n"));
+  ASSERT_NE(lc, nullptr);
+  ASSERT_EQ(lc->autopilot, 1);
+  sim->queueInputAnswer("400");  // 400 x 250 km: still within reach
+  sim->pressKeys({OAPI_KEY_A});
+  EXPECT_EQ(lc->autopilot, 1);
+  EXPECT_EQ(countEvents(host::Event::Log, "Target Orbit out of Reach"), 0);
+  sim->queueInputAnswer("30000");  // 400 x 30000 km is far beyond it
+  sim->pressKeys({OAPI_KEY_A});
+  EXPECT_EQ(lc->autopilot, 0);
+  EXPECT_EQ(countEvents(host::Event::Log, "Target Orbit out of Reach"), 1);
+
+  // The explicit guidance keeps its own behaviour: no check.
+  lc = load(scenario("C", "  MET -30\n  AP 1\n"));
+  ASSERT_NE(lc, nullptr);
+  sim->queueInputAnswer("30000");
+  sim->pressKeys({OAPI_KEY_A});
+  EXPECT_EQ(lc->autopilot, 1);
+}
+
 TEST_F(Countdown, AChordRunsOnlyTheFirstCommandOfTheTable) {
   talvor::Launcher* lc = load(scenario("C", "  MET -30\n"));
   ASSERT_NE(lc, nullptr);

@@ -62,35 +62,54 @@ TEST_P(UnifiedTarget, ReachesTheOrbitWithin1KmAndAHundredthOfADegree) {
 }
 
 // The hard cells of the explicit guidance among them: M with its boosters,
-// C at 20 to 40 t, L with no payload, an inclination raised to the latitude,
-// a 2000 x 200 km orbit; and the step lengths 0.01 and 0.05 s.
+// C at 20 and 30 t, L with no payload, an inclination raised to the latitude,
+// a 2000 x 200 km orbit; direct ascents to 800 km (C's ends in a short third
+// burn that must turn fast); short last burns at the step lengths 0.01 and
+// 0.05 s.
 const Case kCases[] = {
     {"M_boosters_0t", 'M', 0, true, 250, 250, 51.6, 0.02},
     {"M_boosters_50t", 'M', 50, true, 250, 250, 51.6, 0.02},
     {"C_20t", 'C', 20, false, 250, 250, 51.6, 0.02},
-    {"C_40t", 'C', 40, false, 250, 250, 51.6, 0.02},
+    {"C_30t", 'C', 30, false, 250, 250, 51.6, 0.02},
     {"C_3t_inc0", 'C', 3.2, false, 250, 250, 0, 0.02},
+    {"C_10t_800x800", 'C', 10, false, 800, 800, 51.6, 0.02},
+    {"C_20t_200x200_step005", 'C', 20, false, 200, 200, 51.6, 0.05},
     {"H_boosters_20t_2000x200", 'H', 20, true, 2000, 200, 51.6, 0.02},
+    {"H_boosters_40t_step001", 'H', 40, true, 250, 250, 51.6, 0.01},
     {"H_30t_400x200", 'H', 30, false, 400, 200, 51.6, 0.02},
     {"E_10t_800x800", 'E', 10, false, 800, 800, 51.6, 0.02},
+    {"E_10t_200x200_step001", 'E', 10, false, 200, 200, 51.6, 0.01},
     {"L_0t", 'L', 0, false, 250, 250, 51.6, 0.02},
     {"L_10t_step001", 'L', 10, false, 250, 250, 51.6, 0.01},
     {"S_10t_inc98", 'S', 10, false, 250, 250, 98, 0.02},
+    {"B_0t_800x800_inc98", 'B', 0, false, 800, 800, 98, 0.02},
     {"B_20t_200x200_step005", 'B', 20, false, 200, 200, 51.6, 0.05},
 };
 
 INSTANTIATE_TEST_SUITE_P(Targets, UnifiedTarget, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(UnifiedGuidance, RefusesBeforeLiftOffATargetBeyondItsPropellant) {
-  // S carries 20 t to 250 km; 40 t is far beyond it.
-  const flight_run::Result r = flight_run::fly(specOf({"S_40t", 'S', 40, false, 250, 250, 51.6, 0.02}),
-                                               flight_run::runDir("upfg_refused"), TALVOR_SOURCE_DIR "/config",
-                                               TALVOR_MODULE_DIR);
+// Beyond the propellant: S carries 20 t to 250 km, not 40; B, with no coast
+// between its two stages, lifts 5 t straight up to an 800 km circle but not
+// 10 t (it would reach a 2000 x 200 km orbit with them, whose energy is higher).
+class UnifiedRefused : public ::testing::TestWithParam<Case> {};
+
+TEST_P(UnifiedRefused, BeforeLiftOff) {
+  const Case& c = GetParam();
+  const flight_run::Result r = flight_run::fly(specOf(c), flight_run::runDir(std::string("upfg_refused_") + c.name),
+                                               TALVOR_SOURCE_DIR "/config", TALVOR_MODULE_DIR);
   ASSERT_TRUE(r.error.empty()) << r.error;
   EXPECT_TRUE(r.outOfReach);
   EXPECT_FALSE(r.cutoff);
 }
+
+const Case kRefused[] = {
+    {"S_40t", 'S', 40, false, 250, 250, 51.6, 0.02},
+    {"B_10t_800x800", 'B', 10, false, 800, 800, 51.6, 0.02},
+};
+
+INSTANTIATE_TEST_SUITE_P(Targets, UnifiedRefused, ::testing::ValuesIn(kRefused),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 std::string readFile(const fs::path& p) {
   std::ifstream in(p);
