@@ -1,0 +1,79 @@
+// Records of one kind kept side by side in large blocks rather than each in an
+// allocation of its own. They are handed out in the order they are asked for,
+// so the tanks and thrusters of a vessel, made one after another as its class
+// is read, lie next to one another and next to those of the vessel made before
+// it: the physics step then walks memory in order instead of jumping between
+// scattered allocations. A freed place goes to the next record asked for; once
+// every record is freed (the world was cleared) the blocks fill from the start
+// again. Like the world itself, a pool is used by one thread at a time.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace host {
+
+template <class T, size_t kPerBlock = 512>
+class Pool {
+ public:
+  // The one pool of T. Never destroyed: records may outlive static
+  // destruction, e.g. a world still held when the process ends.
+  static Pool& get() {
+    static Pool* const pool = new Pool;
+    return *pool;
+  }
+
+  void* take() {
+    ++live_;
+    if (free_) {
+      Slot* s = free_;
+      free_ = s->next;
+      return s;
+    }
+    if (block_ == blocks_.size() || used_ == kPerBlock) {
+      if (block_ == blocks_.size() || ++block_ == blocks_.size()) {
+        blocks_.push_back(std::make_unique<Slot[]>(kPerBlock));
+        block_ = blocks_.size() - 1;
+      }
+      used_ = 0;
+    }
+    return &blocks_[block_][used_++];
+  }
+
+  void give(void* p) {
+    if (!p) return;
+    Slot* s = static_cast<Slot*>(p);
+    s->next = free_;
+    free_ = s;
+    if (--live_ == 0) {  // nothing left: fill from the first block again, in order
+      free_ = nullptr;
+      block_ = 0;
+      used_ = 0;
+    }
+  }
+
+ private:
+  union Slot {
+    Slot* next;
+    alignas(T) unsigned char bytes[sizeof(T)];
+  };
+  std::vector<std::unique_ptr<Slot[]>> blocks_;
+  size_t block_ = 0, used_ = 0;  // the block being filled and how many of its places were handed out
+  Slot* free_ = nullptr;
+  size_t live_ = 0;
+};
+
+// Class-scope allocation of a record kind from its pool (objects of a derived,
+// larger type take the ordinary heap).
+#define HOST_POOLED(T)                                                                              \
+  static void* operator new(size_t n) { return n == sizeof(T) ? Pool<T>::get().take() : ::operator new(n); } \
+  static void operator delete(void* p, size_t n) {                                                  \
+    if (n == sizeof(T))                                                                             \
+      Pool<T>::get().give(p);                                                                       \
+    else                                                                                            \
+      ::operator delete(p);                                                                         \
+  }
+
+}  // namespace host
