@@ -3,9 +3,12 @@
 // this; the rest of the host talks to the engine through world.h.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -51,9 +54,7 @@ Body* earth();
 // telling whether a result worked out earlier still holds.
 template <size_t N>
 inline bool sameBits(const double (&a)[N], const double (&b)[N]) {
-  for (size_t i = 0; i < N; ++i)
-    if (std::bit_cast<uint64_t>(a[i]) != std::bit_cast<uint64_t>(b[i])) return false;
-  return true;
+  return std::memcmp(a, b, sizeof a) == 0;
 }
 inline bool sameBits(double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); }
 
@@ -279,6 +280,11 @@ class VesselImpl {
   void setLanded(double lng, double lat, double hdg);  // place on the surface
   void captureSurface();                // landed: freeze the current state to the surface
   double clearance() const;             // CG height above ground when standing
+  // At least clearance() (NaN when it cannot tell), without the normal of the
+  // touchdown triangle: |depth| <= |tdp[0]|, bounded by its summed components.
+  double clearanceBound() const {
+    return std::max(cogElev, 0.0) + 2 * (std::abs(tdp[0].x) + std::abs(tdp[0].y) + std::abs(tdp[0].z));
+  }
   VECTOR3 localUp() const;              // planet "up" in the vessel frame
   double altitude() const { return length(pos) - planet::kRadius; }
   double altitudeAboveClearance() const { return altitude() - clearance(); }
