@@ -48,7 +48,8 @@ inline VECTOR3 gravity(const VECTOR3& r) {
 struct Body {
   std::string name = "Earth";
 };
-Body* earth();
+extern Body g_earth;
+inline Body* earth() { return &g_earth; }
 
 // Bit-for-bit equality of numbers (a signed zero or a NaN counts as itself), for
 // telling whether a result worked out earlier still holds.

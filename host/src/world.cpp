@@ -77,10 +77,7 @@ void runDeletions() {
 
 World g_world;
 
-Body* earth() {
-  static Body b;
-  return &b;
-}
+Body g_earth;
 
 double planetAngle() {
   const World& w = world();
