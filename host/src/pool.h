@@ -1,4 +1,4 @@
-// Records of one kind kept side by side in large blocks rather than each in an
+// Records of one kind kept side by side in blocks rather than each in an
 // allocation of its own. They are handed out in the order they are asked for,
 // so the tanks and thrusters of a vessel, made one after another as its class
 // is read, lie next to one another and next to those of the vessel made before
@@ -8,6 +8,7 @@
 // again. Like the world itself, a pool is used by one thread at a time.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <new>
@@ -15,7 +16,9 @@
 
 namespace host {
 
-template <class T, size_t kPerBlock = 512>
+// A block holds about 64 KiB of records (at least 16), and its memory is
+// touched only as records are handed out.
+template <class T, size_t kPerBlock = std::max<size_t>(16, 65536 / sizeof(T))>
 class Pool {
  public:
   // The one pool of T. Never destroyed: records may outlive static
@@ -34,7 +37,7 @@ class Pool {
     }
     if (block_ == blocks_.size() || used_ == kPerBlock) {
       if (block_ == blocks_.size() || ++block_ == blocks_.size()) {
-        blocks_.push_back(std::make_unique<Slot[]>(kPerBlock));
+        blocks_.push_back(std::unique_ptr<Slot[]>(new Slot[kPerBlock]));
         block_ = blocks_.size() - 1;
       }
       used_ = 0;
