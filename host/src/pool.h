@@ -16,9 +16,10 @@
 
 namespace host {
 
-// A block holds about 64 KiB of records (at least 16), and its memory is
-// touched only as records are handed out.
-template <class T, size_t kPerBlock = std::max<size_t>(16, 65536 / sizeof(T))>
+// A block holds about 1 MiB of records (at least 16): large worlds stream
+// through few, long runs of memory. A block's pages are left untouched until
+// records are handed out from them, so a small world does not pay for it.
+template <class T, size_t kPerBlock = std::max<size_t>(16, (size_t(1) << 20) / sizeof(T))>
 class Pool {
  public:
   // The one pool of T. Never destroyed: records may outlive static
