@@ -19,6 +19,13 @@ namespace host {
 // A block holds about 1 MiB of records (at least 16): large worlds stream
 // through few, long runs of memory. A block's pages are left untouched until
 // records are handed out from them, so a small world does not pay for it.
+// How many cache lines into its memory the next block of any pool starts:
+// 0 to 63, a page's worth of cache sets, a different one each time.
+inline size_t staggerLines() {
+  static size_t n = 0;
+  return (n++ * 11) % 64;
+}
+
 template <class T, size_t kPerBlock = std::max<size_t>(16, (size_t(1) << 20) / sizeof(T))>
 class Pool {
  public:
@@ -38,12 +45,17 @@ class Pool {
     }
     if (block_ == blocks_.size() || used_ == kPerBlock) {
       if (block_ == blocks_.size() || ++block_ == blocks_.size()) {
-        blocks_.push_back(std::unique_ptr<Slot[]>(new Slot[kPerBlock]));
+        // Each block starts a different number of cache lines into its
+        // memory, so that the first records of the pools and of their blocks
+        // do not all fall on the same cache sets.
+        const size_t skew = staggerLines() * kLine;
+        blocks_.push_back(std::unique_ptr<unsigned char[]>(new unsigned char[skew + kPerBlock * sizeof(Slot)]));
+        starts_.push_back(reinterpret_cast<Slot*>(blocks_.back().get() + skew));
         block_ = blocks_.size() - 1;
       }
       used_ = 0;
     }
-    return &blocks_[block_][used_++];
+    return &starts_[block_][used_++];
   }
 
   void give(void* p) {
@@ -63,7 +75,10 @@ class Pool {
     Slot* next;
     alignas(T) unsigned char bytes[sizeof(T)];
   };
-  std::vector<std::unique_ptr<Slot[]>> blocks_;
+  static constexpr size_t kLine = 64;
+  static_assert(alignof(Slot) <= kLine);
+  std::vector<std::unique_ptr<unsigned char[]>> blocks_;
+  std::vector<Slot*> starts_;  // the first place of each block
   size_t block_ = 0, used_ = 0;  // the block being filled and how many of its places were handed out
   Slot* free_ = nullptr;
   size_t live_ = 0;
