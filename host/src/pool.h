@@ -16,9 +16,6 @@
 
 namespace host {
 
-// A block holds about 1 MiB of records (at least 16): large worlds stream
-// through few, long runs of memory. A block's pages are left untouched until
-// records are handed out from them, so a small world does not pay for it.
 // How many cache lines into its memory the next block of any pool starts:
 // 0 to 63, a page's worth of cache sets, a different one each time.
 inline size_t staggerLines() {
@@ -26,6 +23,9 @@ inline size_t staggerLines() {
   return (n++ * 11) % 64;
 }
 
+// A block holds about 1 MiB of records (at least 16): large worlds stream
+// through few, long runs of memory. A block's pages are left untouched until
+// records are handed out from them, so a small world does not pay for it.
 template <class T, size_t kPerBlock = std::max<size_t>(16, (size_t(1) << 20) / sizeof(T))>
 class Pool {
  public:
@@ -76,7 +76,7 @@ class Pool {
     alignas(T) unsigned char bytes[sizeof(T)];
   };
   static constexpr size_t kLine = 64;
-  static_assert(alignof(Slot) <= kLine);
+  static_assert(alignof(Slot) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "a block's memory is aligned no further");
   std::vector<std::unique_ptr<unsigned char[]>> blocks_;
   std::vector<Slot*> starts_;  // the first place of each block
   size_t block_ = 0, used_ = 0;  // the block being filled and how many of its places were handed out
