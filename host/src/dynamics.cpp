@@ -210,9 +210,11 @@ void integrateFree(VesselImpl* v, const StepIn& in, double dt) {
   }
   v->omega = w1;
 
-  // The ground stops a vessel that comes down.
-  double clr = v->clearance();
-  double alt = v->altitude();
+  // The ground stops a vessel that comes down. Above the height no touchdown
+  // point can reach, the exact clearance is not needed.
+  const double alt = v->altitude();
+  if (alt > v->clearanceBound()) return;
+  const double clr = v->clearance();
   if (alt < clr) {
     VECTOR3 up = unit(v->pos);
     v->pos = up * (planet::kRadius + clr);

@@ -3,9 +3,12 @@
 // this; the rest of the host talks to the engine through world.h.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -13,6 +16,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "pool.h"
 #include "world.h"
 
 namespace host {
@@ -44,15 +48,14 @@ inline VECTOR3 gravity(const VECTOR3& r) {
 struct Body {
   std::string name = "Earth";
 };
-Body* earth();
+extern Body g_earth;
+inline Body* earth() { return &g_earth; }
 
 // Bit-for-bit equality of numbers (a signed zero or a NaN counts as itself), for
 // telling whether a result worked out earlier still holds.
 template <size_t N>
 inline bool sameBits(const double (&a)[N], const double (&b)[N]) {
-  for (size_t i = 0; i < N; ++i)
-    if (std::bit_cast<uint64_t>(a[i]) != std::bit_cast<uint64_t>(b[i])) return false;
-  return true;
+  return std::memcmp(a, b, sizeof a) == 0;
 }
 inline bool sameBits(double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); }
 
@@ -70,12 +73,14 @@ struct Geo {
 };
 
 struct Propellant {
+  HOST_POOLED(Propellant)
   double maxmass = 0, mass = 0, eff = 1;
   double flow = 0;  // last step's mass flow [kg/s]
   double frac = 1;  // share of the last step the tank could feed
 };
 
 struct Thruster {
+  HOST_POOLED(Thruster)
   VECTOR3 pos, dir;
   double max0 = 0, isp0 = 0, ispRef = 0, pRef = 101.4e3;
   Propellant* tank = nullptr;
@@ -194,12 +199,22 @@ struct ParseScratch {
 
 class VesselImpl {
  public:
-  std::string name, className;
-  VesselClass* cls = nullptr;
-  VESSEL* iface = nullptr;
-  VESSEL2* callbacks = nullptr;  // iface as a VESSEL2, found once when it is made; null for a plain VESSEL
+  HOST_POOLED(VesselImpl)
+
+  // What the physics step reads and writes for every vessel comes first, side
+  // by side, so that a step over many vessels touches a few cache lines of
+  // each; what the modules set and read now and then follows.
+
+  // state: global (planet-centred, inertial) position and velocity, rotation
+  // vessel->global, angular velocity in the vessel frame.
+  VECTOR3 pos{planet::kRadius, 0, 0}, vel{}, omega{};
+  MATRIX3 R = identity();
+  bool landed = false;
+  bool airFor = false;    // the air below was worked out (for airPos, airVel, airR)
   bool ownsIface = false;  // data-only class: the host made the VESSEL3
   bool pendingDelete = false;
+  unsigned navmodes = 0;  // bit per NAVMODE_*
+  VESSEL2* callbacks = nullptr;  // iface as a VESSEL2, found once when it is made; null for a plain VESSEL
 
   // physical make-up
   double size = 1, emptyMass = 1000;
@@ -207,43 +222,44 @@ class VesselImpl {
   double cwZpos = 0.2, cwZneg = 0.5, cwX = 1.5, cwY = 1.5;
   VECTOR3 tdp[3] = {{0, -1, 1}, {-1, -1, -1}, {1, -1, -1}};
   double cogElev = 0;
-  bool focusEnabled = true;
-  RecordedCaps caps;
-
-  std::vector<std::unique_ptr<Propellant>> props;
-  Propellant* defProp = nullptr;  // explicit default; null = first resource
-  std::vector<std::unique_ptr<Thruster>> thrusters;
-  std::array<std::unique_ptr<ThGroup>, THGROUP_ATT_BACK + 1> groups;
-  std::vector<std::unique_ptr<ThGroup>> userGroups;
-  std::vector<Exhaust> exhausts;
-  UINT nextExhaustId = 0;
-  std::vector<std::unique_ptr<PStream>> streams;
-  std::vector<std::unique_ptr<Attachment>> attParent, attChild;  // to-parent, child points
-  std::vector<std::unique_ptr<LightEmitter>> lights;
-  std::vector<MeshRec> meshes;
-  std::vector<Animation> anims;
-  std::vector<std::unique_ptr<Airfoil>> airfoils;
-  std::vector<std::unique_ptr<CtrlSurf>> ctrlSurfs;
-  double ctrlLevel[AIRCTRL_RUDDERTRIM + 1] = {};
-  std::unique_ptr<Visual> visual;
-  unsigned navmodes = 0;  // bit per NAVMODE_*
-
-  // state: global (planet-centred, inertial) position and velocity, rotation
-  // vessel->global, angular velocity in the vessel frame.
-  VECTOR3 pos{planet::kRadius, 0, 0}, vel{}, omega{};
-  MATRIX3 R = identity();
-  bool landed = false;
-  VECTOR3 surfPos{};                // landed: position in the planet frame
-  MATRIX3 surfR = identity();       // landed: rotation vessel->planet
 
   // last step's forces and atmosphere (vessel frame)
   VECTOR3 thrustF{}, dragF{}, liftF{}, torque{}, totalF{};
   double rho = 0, press = 0, temp = 0, sound = 1, mach = 0, dynp = 0;
   VECTOR3 airV{};  // airspeed in the vessel frame
-  // The state the air above was worked out for (airFor is false until it has been).
+  // The state the air above was worked out for.
   VECTOR3 airPos{}, airVel{};
   MATRIX3 airR{};
-  bool airFor = false;
+
+  // Tanks and thrusters; their records come from pools, in the order they are made.
+  std::vector<std::unique_ptr<Propellant>> props;
+  std::vector<std::unique_ptr<Thruster>> thrusters;
+  std::vector<std::unique_ptr<Attachment>> attParent, attChild;  // to-parent, child points
+  std::vector<std::unique_ptr<Airfoil>> airfoils;
+  std::vector<std::unique_ptr<CtrlSurf>> ctrlSurfs;
+
+  // --- what the step does not touch for a free vessel without airfoils
+
+  std::string name, className;
+  VesselClass* cls = nullptr;
+  VESSEL* iface = nullptr;
+  bool focusEnabled = true;
+  RecordedCaps caps;
+
+  Propellant* defProp = nullptr;  // explicit default; null = first resource
+  std::array<std::unique_ptr<ThGroup>, THGROUP_ATT_BACK + 1> groups;
+  std::vector<std::unique_ptr<ThGroup>> userGroups;
+  std::vector<Exhaust> exhausts;
+  UINT nextExhaustId = 0;
+  std::vector<std::unique_ptr<PStream>> streams;
+  std::vector<std::unique_ptr<LightEmitter>> lights;
+  std::vector<MeshRec> meshes;
+  std::vector<Animation> anims;
+  double ctrlLevel[AIRCTRL_RUDDERTRIM + 1] = {};
+  std::unique_ptr<Visual> visual;
+
+  VECTOR3 surfPos{};                // landed: position in the planet frame
+  MATRIX3 surfR = identity();       // landed: rotation vessel->planet
   mutable Geo geo;  // see geoOf
 
   ParseScratch scratch;
@@ -265,6 +281,11 @@ class VesselImpl {
   void setLanded(double lng, double lat, double hdg);  // place on the surface
   void captureSurface();                // landed: freeze the current state to the surface
   double clearance() const;             // CG height above ground when standing
+  // At least clearance() (NaN when it cannot tell), without the normal of the
+  // touchdown triangle: |depth| <= |tdp[0]|, bounded by its summed components.
+  double clearanceBound() const {
+    return std::max(cogElev, 0.0) + 2 * (std::abs(tdp[0].x) + std::abs(tdp[0].y) + std::abs(tdp[0].z));
+  }
   VECTOR3 localUp() const;              // planet "up" in the vessel frame
   double altitude() const { return length(pos) - planet::kRadius; }
   double altitudeAboveClearance() const { return altitude() - clearance(); }

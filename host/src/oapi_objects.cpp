@@ -78,12 +78,14 @@ double oapiGetMass(OBJHANDLE h) {
   return isVessel(h) ? V(h)->mass() : 0;
 }
 
+// The planet sits still at the global origin; it is asked for as the
+// reference of most relative positions, so it is told apart first.
 void oapiGetGlobalPos(OBJHANDLE h, VECTOR3* pos) {
-  if (pos) *pos = isVessel(h) ? V(h)->pos : _V(0, 0, 0);
+  if (pos) *pos = h != earth() && isVessel(h) ? V(h)->pos : _V(0, 0, 0);
 }
 
 void oapiGetGlobalVel(OBJHANDLE h, VECTOR3* vel) {
-  if (vel) *vel = isVessel(h) ? V(h)->vel : _V(0, 0, 0);
+  if (vel) *vel = h != earth() && isVessel(h) ? V(h)->vel : _V(0, 0, 0);
 }
 
 void oapiGetRelativePos(OBJHANDLE h, OBJHANDLE ref, VECTOR3* pos) {

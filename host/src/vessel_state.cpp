@@ -128,8 +128,16 @@ void VESSEL::DefSetStateEx(const void* status) const {
 
 void VESSEL::GetGlobalPos(VECTOR3& pos) const { pos = vimpl_->pos; }
 void VESSEL::GetGlobalVel(VECTOR3& vel) const { vel = vimpl_->vel; }
-void VESSEL::GetRelativePos(OBJHANDLE hRef, VECTOR3& pos) const { oapiGetRelativePos(vimpl_, hRef, &pos); }
-void VESSEL::GetRelativeVel(OBJHANDLE hRef, VECTOR3& vel) const { oapiGetRelativeVel(vimpl_, hRef, &vel); }
+void VESSEL::GetRelativePos(OBJHANDLE hRef, VECTOR3& pos) const {
+  VECTOR3 ref;
+  oapiGetGlobalPos(hRef, &ref);
+  pos = vimpl_->pos - ref;
+}
+void VESSEL::GetRelativeVel(OBJHANDLE hRef, VECTOR3& vel) const {
+  VECTOR3 ref;
+  oapiGetGlobalVel(hRef, &ref);
+  vel = vimpl_->vel - ref;
+}
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wignored-qualifiers"  // declared so by the simulator's API
 const OBJHANDLE VESSEL::GetGravityRef() const { return earth(); }

@@ -20,7 +20,8 @@ std::string lowerName(const std::string& name) {
   return s;
 }
 
-// The vessel interface the host makes for a class without a module.
+// The vessel interface the host makes for a class without a module. It keeps
+// the base callbacks, which do nothing: the frame loop passes it by.
 struct HostVessel final : VESSEL3 {
   using VESSEL3::VESSEL3;
 };
@@ -76,10 +77,7 @@ void runDeletions() {
 
 World g_world;
 
-Body* earth() {
-  static Body b;
-  return &b;
-}
+Body g_earth;
 
 double planetAngle() {
   const World& w = world();
@@ -271,7 +269,7 @@ void Simulation::step() {
   double mjd = w.mjd();
   for (size_t i = 0; i < w.vessels.size(); ++i) {
     VesselImpl* v = w.vessels[i].get();
-    if (v->callbacks && !v->pendingDelete) v->callbacks->clbkPreStep(w.t, dt, mjd);
+    if (v->callbacks && !v->ownsIface && !v->pendingDelete) v->callbacks->clbkPreStep(w.t, dt, mjd);
   }
   stepVessels(dt);
   w.nstep++;
@@ -281,7 +279,7 @@ void Simulation::step() {
   // post-step in this same frame.
   for (size_t i = 0; i < w.vessels.size(); ++i) {
     VesselImpl* v = w.vessels[i].get();
-    if (v->callbacks && !v->pendingDelete) v->callbacks->clbkPostStep(w.t, dt, mjd);
+    if (v->callbacks && !v->ownsIface && !v->pendingDelete) v->callbacks->clbkPostStep(w.t, dt, mjd);
   }
   runDeletions();
   uiEndFrame();

@@ -47,10 +47,8 @@ void Launcher::gravityTurn() {
 }
 
 void Launcher::ascentGuidance(double simdt) {
-  VESSELSTATUS2 vs = {};
-  vs.version = 2;
-  GetStatusEx(&vs);
-  if (vs.status == 1) {
+  const bool onGround = GetFlightStatus() & 1;
+  if (onGround) {
     gtVaccActive = 0;
     aligned = false;
     double lng, lat, rad;
@@ -61,7 +59,7 @@ void Launcher::ascentGuidance(double simdt) {
 
   const double alt = GetAltitude();
   if (alt < kHandOverAltitude) {
-    if (vs.status == 1 || alt < kRiseAltitude) return;
+    if (onGround || alt < kRiseAltitude) return;
     if (!aligned) {
       holdAttTimer = kHoldTime;
       VECTOR3 thrust;

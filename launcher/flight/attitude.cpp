@@ -74,10 +74,11 @@ void Launcher::steerVesselToPitch(VESSEL& v, double theta, double bankLimit) {
   // The unified guidance takes the planet's rotation speed where the vehicle is,
   // not at the surface below it.
   const double radius = guidanceMode == 1 ? rad : oapiGetSize(v.GetSurfaceRef());
-  const double vRot = radius * kPlanetRate * std::cos(lat);
+  const double cosLat = std::cos(lat);
+  const double vRot = radius * kPlanetRate * cosLat;
   VECTOR3 u;
   v.GetHorizonAirspeedVector(u);
-  const double betaI = std::asin(std::cos(tgtInc) / std::cos(lat));
+  const double betaI = std::asin(std::cos(tgtInc) / cosLat);
   const double vt = targetOrbitSpeed();
   double az = std::atan2(vt * std::sin(betaI) - (std::fabs(vRot) + u.x), vt * std::cos(betaI) - std::fabs(u.z));
   az = peg::southwardMirror(az, tgtInc);
@@ -86,7 +87,8 @@ void Launcher::steerVesselToPitch(VESSEL& v, double theta, double bankLimit) {
   if (launchAzimuth == 90 * 0.017453292519943295 && lat > 0) az = peg::kPi - az;
 
   VECTOR3 d;
-  v.HorizonInvRot(_V(std::sin(az) * std::cos(theta), std::sin(theta), std::cos(az) * std::cos(theta)), d);
+  const double cosTheta = std::cos(theta);
+  v.HorizonInvRot(_V(std::sin(az) * cosTheta, std::sin(theta), std::cos(az) * cosTheta), d);
   normalise(d);
 
   attitudeLoop(v, d, steeringBank(v), {kSteerPitchLimit, bankLimit, kYawLimit});

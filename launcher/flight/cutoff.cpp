@@ -2,6 +2,7 @@
 // insertion guidance, and the engine cut-off once the orbit has the target's
 // energy, which ends the autopilot and writes the launch report.
 #include "core/Launcher.h"
+#include "flight/motion.h"
 
 namespace talvor {
 
@@ -16,11 +17,7 @@ static VESSEL* cutoffVessel(Launcher& l) {
 void Launcher::guidanceStep(double simdt) {
   tgtEnergy = peg::targetEnergy(tgtApogee, tgtPerigee, earthRadius, mu);
   VESSEL* v = cutoffVessel(*this);
-  if (v) {
-    ELEMENTS el = {};
-    v->GetElements(nullptr, el, nullptr, 0, FRAME_EQU);
-    orbitEnergy = -mu / (2 * el.a);
-  }
+  if (v) orbitEnergy = orbitEnergyOf(*v, mu);
   ascentGuidance(simdt);
   if (v && !cutoffCheck() && guidanceMode == 1 && unified.started) lastFrameThrottle(simdt);
 }

@@ -1,6 +1,9 @@
 // The vessel quantities the guidance is built on.
 #include "flight/motion.h"
 
+#include <cmath>
+#include <limits>
+
 namespace talvor {
 
 double orbitSpeedOf(const VESSEL& v) {
@@ -41,6 +44,19 @@ peg::Kinematics kinematicsOf(const VESSEL& v, double dt) {
   k.a0 = pathAccelerationOf(v);
   k.dt = dt;
   return k;
+}
+
+double orbitEnergyOf(const VESSEL& v, double mu) {
+  VECTOR3 r, vel;
+  const OBJHANDLE ref = v.GetGravityRef();
+  v.GetRelativePos(ref, r);
+  v.GetRelativeVel(ref, vel);
+  // Only the energy is needed each frame, not the whole set of elements: the
+  // same arithmetic the semi-major axis comes from, so the cut-off is reached
+  // in the same frame.
+  const double energy = dotp(vel, vel) / 2 - mu / length(r);
+  const double a = std::abs(energy) > 1e-12 ? -mu / (2 * energy) : std::numeric_limits<double>::infinity();
+  return -mu / (2 * a);
 }
 
 }  // namespace talvor

@@ -11,6 +11,9 @@ double orbitSpeedOf(const VESSEL& v);        // m/s relative to the surface refe
 double horizontalSpeedOf(const VESSEL& v);   // m/s, that velocity over the local horizon
 double pathAccelerationOf(const VESSEL& v);  // m/s2, total force per mass along the airspeed
 peg::Kinematics kinematicsOf(const VESSEL& v, double dt);
+// J/kg, the specific orbital energy about the gravity reference, worked out
+// through the semi-major axis as the osculating elements have it.
+double orbitEnergyOf(const VESSEL& v, double mu);
 
 // Rate limits of an attitude loop, deg/s.
 struct RateLimits {
