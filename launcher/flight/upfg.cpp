@@ -34,17 +34,19 @@ constexpr double kTurnRate = 2 * 0.017453292519943295;  // rad/s
 // attitude's lag). Flown over a sample of the envelope (every variant,
 // payloads 0 to 50 t in 10 t steps, the targets of the README), the launches
 // that fell short had been estimated with at most 470 m/s left (H without its
-// boosters, 40 t to 200 km at 98 degrees); the margin leaves 80 m/s above
-// that, and the whole envelope in 5 t steps, flown at the steps 0.01, 0.02 and
-// 0.05 s, then reaches every launch it accepts.
-constexpr double kReachMargin = 550;   // m/s
+// boosters, 40 t to 200 km at 98 degrees); M and H with their boosters flown
+// on to 120 t found one more, estimated with 618 m/s left (H with 75 t to
+// 400 x 200 km at 98 degrees). The margin leaves 80 m/s above that; the whole
+// envelope in 5 t steps, flown at the steps 0.01, 0.02 and 0.05 s, then
+// reaches every launch it accepts.
+constexpr double kReachMargin = 700;   // m/s
 // A launch due east (a target inclination at or below the site's latitude)
 // keeps back more: on that heading the ascent's first minutes climb steeper
 // and slower (the gravity turn pitches back up at the highest dynamic
 // pressure), which the vacuum climb does not see. The due-east launches that
 // fell short had been estimated with at most 961 m/s left (C with 30 t to
 // 2000 x 200 km): these keep 1000 m/s in all.
-constexpr double kDueEastMargin = 450;  // m/s
+constexpr double kDueEastMargin = 300;  // m/s
 constexpr int kReachIterations = 30;   // Newton steps of the estimate's solution
 constexpr double kReachStartClimb = 0.5;  // tangent of the climb the solution starts from
 
