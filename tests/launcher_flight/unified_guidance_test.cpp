@@ -89,9 +89,11 @@ const Case kCases[] = {
 INSTANTIATE_TEST_SUITE_P(Targets, UnifiedTarget, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Beyond the propellant: S carries 20 t to 250 km, not 40; B, with no coast
-// between its two stages, lifts 5 t straight up to an 800 km circle but not
-// 10 t (it would reach a 2000 x 200 km orbit with them, whose energy is higher).
+// Beyond the propellant: S carries 15 t to 250 km, not 40; B, with no coast
+// between its two stages, does not lift 10 t straight up to an 800 km circle
+// (it would reach a 2000 x 200 km orbit with them, whose energy is higher); H
+// with its boosters and 75 t to 400 x 200 km at 98 degrees passes a thinner
+// margin and runs dry in flight.
 class UnifiedRefused : public ::testing::TestWithParam<Case> {};
 
 TEST_P(UnifiedRefused, BeforeLiftOff) {
@@ -106,6 +108,7 @@ TEST_P(UnifiedRefused, BeforeLiftOff) {
 const Case kRefused[] = {
     {"S_40t", 'S', 40, false, 250, 250, 51.6, 0.02},
     {"B_10t_800x800", 'B', 10, false, 800, 800, 51.6, 0.02},
+    {"H_boosters_75t_400x200_inc98", 'H', 75, true, 400, 200, 98, 0.02},
 };
 
 INSTANTIATE_TEST_SUITE_P(Targets, UnifiedRefused, ::testing::ValuesIn(kRefused),
