@@ -89,11 +89,12 @@ std::string scenarioText(const Launch& l, const Settings& s) {
   return o.str();
 }
 
-bool flyLaunch(const Launch& l, const Settings& s, const Installation& inst, Outcome* out, std::string* err) {
+bool flyLaunch(const Launch& l, const Settings& s, const Installation& inst, const std::string& runs, Outcome* out,
+               std::string* err) {
   const auto wallStart = std::chrono::steady_clock::now();
   *out = Outcome{};
   std::error_code ec;
-  std::string tmpl = (fs::temp_directory_path(ec) / "talvor-sweep-XXXXXX").string();
+  std::string tmpl = (fs::path(runs) / "talvor-sweep-XXXXXX").string();
   if (!::mkdtemp(tmpl.data())) {
     *err = tmpl + ": cannot make a run folder";
     return false;

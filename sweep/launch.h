@@ -39,9 +39,10 @@ struct Installation {
 // The start scenario of a launch (launcher named "Talvor").
 std::string scenarioText(const Launch& l, const Settings& s);
 
-// Flies the launch in this process, in a run folder made under the temporary
-// folder and removed afterwards. Returns false with err filled when the world
-// could not be set up (a missing plug-in, an unwritable folder).
-bool flyLaunch(const Launch& l, const Settings& s, const Installation& inst, Outcome* out, std::string* err);
+// Flies the launch in this process, in a run folder made in the folder runs
+// and removed afterwards. Returns false with err filled when the world could
+// not be set up (a missing plug-in, an unwritable folder).
+bool flyLaunch(const Launch& l, const Settings& s, const Installation& inst, const std::string& runs, Outcome* out,
+               std::string* err);
 
 }  // namespace sweep

@@ -57,11 +57,10 @@ bool stoppedFromOutside(int sig) { return sig == SIGINT || sig == SIGTERM || sig
                              int fd) {
   ::signal(SIGINT, SIG_DFL);
   ::signal(SIGTERM, SIG_DFL);
-  ::setenv("TMPDIR", runs.c_str(), 1);
   if (int null = ::open("/dev/null", O_WRONLY); null >= 0) ::dup2(null, STDOUT_FILENO);
   Outcome o;
   std::string err;
-  const bool ok = flyLaunch(l, s, inst, &o, &err);
+  const bool ok = flyLaunch(l, s, inst, runs, &o, &err);
   writeAll(fd, ok ? "ROW " + formatRow(l, o) + "\n" : "ERR " + err + "\n");
   ::_exit(0);
 }
