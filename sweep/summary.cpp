@@ -112,6 +112,7 @@ bool summarize(const std::string& resultPath, Summary* out, std::string* err) {
     cell.apogeeKm = apogee;
     ++cell.launches;
     if (outcome == "reached") ++cell.reached;
+    if (outcome == "out-of-reach") ++cell.refused;
     if (!f[col("apogee_err_km")].empty()) {
       ++cell.cutoff;
       errs.push_back(std::max(std::fabs(std::atof(f[col("apogee_err_km")].c_str())),
@@ -160,7 +161,7 @@ std::string pageData(const Summary& s, const std::string& resultName) {
     for (size_t j = 0; j < c.cells.size(); ++j) {
       const Cell& e = c.cells[j];
       o << (j ? "," : "") << "[" << jsonNum(e.payloadT) << "," << jsonNum(e.apogeeKm) << "," << e.launches << ","
-        << e.reached << "," << e.cutoff << "," << jsonNum(e.errKm) << "]";
+        << e.reached << "," << e.cutoff << "," << jsonNum(e.errKm) << "," << e.refused << "]";
     }
     o << "]}";
   }

@@ -13,7 +13,7 @@ namespace sweep {
 
 struct Cell {
   double payloadT = 0, apogeeKm = 0;
-  long launches = 0, reached = 0, cutoff = 0;
+  long launches = 0, reached = 0, cutoff = 0, refused = 0;  // refused: out of reach before lift-off
   double errKm = 0;  // median of the larger of the apogee and perigee misses, over the launches that cut off
 };
 

@@ -8,6 +8,7 @@ const STOPS = [
   [1000, [215, 48, 39]],
 ];
 export const NO_CUTOFF = '#c4c4c4';
+export const OUT_OF_REACH = '#d5cce6';  // every launch refused on the pad
 
 export function errorColour(km) {
   if (km == null || !Number.isFinite(km)) return NO_CUTOFF;

@@ -3,7 +3,7 @@
 // per configuration, from the summary talvor writes into the page.
 import 'uplot/dist/uPlot.min.css';
 import './style.css';
-import { LEGEND, NO_CUTOFF, errorColour } from './colour.js';
+import { LEGEND, NO_CUTOFF, OUT_OF_REACH, errorColour } from './colour.js';
 import { capabilityMap } from './map.js';
 
 const data = JSON.parse(document.getElementById('sweep-data').textContent);
@@ -39,6 +39,7 @@ function legend() {
   const items = LEGEND.map((km) => el('span', { class: 'key' },
     el('i', { style: `background:${errorColour(km)}` }), `${km} km`));
   items.push(el('span', { class: 'key' }, el('i', { style: `background:${NO_CUTOFF}` }), 'no cut-off'));
+  items.push(el('span', { class: 'key' }, el('i', { style: `background:${OUT_OF_REACH}` }), 'out of reach'));
   items.push(el('span', { class: 'key' }, el('b', { class: 'dot full' }), 'every launch reached'));
   items.push(el('span', { class: 'key' }, el('b', { class: 'dot ring' }), 'some reached'));
   return el('div', { class: 'legend' }, 'Median insertion error (the larger of the apogee and perigee misses): ', ...items);

@@ -1,9 +1,10 @@
 // One capability map: payload mass across, target apogee up, one cell per
 // pair flown, coloured by the median insertion error of its launches that cut
-// off (grey when none did); a filled dot marks a cell whose every launch
-// reached its orbit, a ring one where only some did.
+// off (grey when none did, lavender when every launch was refused on the pad as
+// out of reach); a filled dot marks a cell whose every launch reached its
+// orbit, a ring one where only some did.
 import uPlot from 'uplot';
-import { errorColour } from './colour.js';
+import { OUT_OF_REACH, errorColour } from './colour.js';
 
 // Half the smallest gap between the values, so neighbouring cells touch.
 function halfStep(values) {
@@ -14,10 +15,11 @@ function halfStep(values) {
 }
 
 export function cellText(c) {
-  const [payload, apogee, n, reached, cutoff, err] = c;
+  const [payload, apogee, n, reached, cutoff, err, refused] = c;
   const parts = [`${payload} t to ${apogee} km`, `${n} launch${n === 1 ? '' : 'es'}`, `${reached} reached`];
   if (cutoff > 0) parts.push(`median miss ${err.toFixed(1)} km`);
-  if (cutoff < n) parts.push(`${n - cutoff} without cut-off`);
+  if (refused > 0) parts.push(`${refused} out of reach`);
+  if (cutoff + refused < n) parts.push(`${n - cutoff - refused} without cut-off`);
   return parts.join(' · ');
 }
 
@@ -38,10 +40,10 @@ export function capabilityMap(el, config, width) {
     ctx.rect(u.bbox.left, u.bbox.top, u.bbox.width, u.bbox.height);
     ctx.clip();
     for (const c of cells) {
-      const [x, y, n, reached, , err] = c;
+      const [x, y, n, reached, , err, refused] = c;
       const x0 = u.valToPos(x - hx, 'x', true), x1 = u.valToPos(x + hx, 'x', true);
       const y0 = u.valToPos(y + hy, 'y', true), y1 = u.valToPos(y - hy, 'y', true);
-      ctx.fillStyle = errorColour(err);
+      ctx.fillStyle = refused === n ? OUT_OF_REACH : errorColour(err);
       ctx.fillRect(x0, y0, x1 - x0, y1 - y0);
       ctx.strokeStyle = '#ffffff';
       ctx.lineWidth = 1;
