@@ -57,7 +57,7 @@ int lineOf(const toml::node& n) { return static_cast<int>(n.source().begin.line)
 
 std::string fmtNum(double v) {
   char b[32];
-  std::snprintf(b, sizeof b, "%.10g", v);
+  std::snprintf(b, sizeof b, "%.15g", v);
   return b;
 }
 

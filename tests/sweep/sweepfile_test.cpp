@@ -117,7 +117,7 @@ TEST(SweepFile, BadFilesAreRefusedNamingTheLine) {
       // The step and the clock within the ranges `talvor fly` takes them in.
       {"[axes]\nvariant = \"C\"\ndt_s = 1e-300\n", "s.toml:3: dt_s: 1e-300 is outside [0.0001, 10]"},
       {"[axes]\nvariant = \"C\"\ndt_s = [0.02, 10.5]\n", "s.toml:3: dt_s: 10.5 is outside [0.0001, 10]"},
-      {"[axes]\nvariant = \"C\"\nclock = 1000000000001\n", "s.toml:3: clock: 1000000000001 is outside [0, 1e+12]"},
+      {"[axes]\nvariant = \"C\"\nclock = 1000000000001\n", "s.toml:3: clock: 1000000000001 is outside [0, 1000000000000]"},
       {"[sweep]\ntime_limit_s = 1e300\n[axes]\nvariant = \"C\"\n", "s.toml:2: time_limit_s: 1e+300 is not from"},
   };
   for (const Case& c : cases) {
