@@ -3,16 +3,26 @@
 #               the pages it serves and writes) and flies the default launch;
 #               make fly ARGS=talvor_B flies another scenario
 #   make test   builds everything, the tests too, and runs every test
-# Both install the Debian packages the build needs when they are missing
-# (Node and npm build the pages, Chromium runs their browser tests).
+# Both install the Debian packages the build needs when they are missing:
+# on a fresh Debian 12 they need only make itself.
 
 BUILD    ?= build
 JOBS     ?= 2
-PACKAGES := cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev \
+# Everything a minimal Debian 12 (debootstrap --variant=minbase) lacks for
+# both commands, their tests included; .ci/run proves it on such a root.
+#   build          cmake, g++, make, pkg-config and the libraries' headers
+#   module check   clang with the 32-bit C++ headers
+#   pages          ca-certificates (npm's registry), Chromium and a font
+#                  for the browser tests and their screenshots
+#   sweep engines  GNU parallel; munge and Slurm for the one-node cluster,
+#                  python3 to find it free ports
+PACKAGES := cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev \
             clang lib32stdc++-12-dev libc6-dev-i386 libcpp-httplib-dev nlohmann-json3-dev \
-            libtomlplusplus-dev chromium
-# Node.js and npm build the pages (web/); any install that puts them on
-# the PATH will do, Debian's packages are taken when they are missing.
+            libtomlplusplus-dev ca-certificates chromium fonts-liberation \
+            parallel munge slurmctld slurmd slurm-client python3
+# Node.js (18 or later) and npm build the pages (web/); any install that
+# puts them on the PATH will do, Debian's packages are taken when they are
+# missing.
 COMMANDS := node:nodejs npm:npm
 
 .PHONY: all deps build program fly test sdk-check sanitize bench clean
@@ -21,7 +31,7 @@ all: build
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
-	  dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
+	  dpkg-query -W -f '$${Status}' $$p 2>/dev/null | grep -q 'ok installed' || missing="$$missing $$p"; done; \
 	for c in $(COMMANDS); do \
 	  command -v $${c%%:*} >/dev/null 2>&1 || missing="$$missing $${c#*:}"; done; \
 	if [ -n "$$missing" ]; then \

@@ -6,13 +6,15 @@
 import * as esbuild from 'esbuild';
 import { copyFile, mkdir } from 'node:fs/promises';
 import path from 'node:path';
+import { fileURLToPath } from 'node:url';
 
 const outdir = process.argv[2];
 if (!outdir) {
   console.error('usage: node build.mjs OUTDIR');
   process.exit(2);
 }
-const src = (...p) => path.join(import.meta.dirname, ...p);
+const here = path.dirname(fileURLToPath(import.meta.url));
+const src = (...p) => path.join(here, ...p);
 const common = { bundle: true, minify: true, target: 'es2020', logLevel: 'warning' };
 
 // The deck is served as files: a module script and its page.
