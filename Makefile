@@ -9,7 +9,7 @@
 BUILD    ?= build
 JOBS     ?= 2
 PACKAGES := cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev \
-            clang lib32stdc++-12-dev libc6-dev-i386 libcpp-httplib-dev nlohmann-json3-dev \
+            clang g++-mingw-w64-i686 binutils-mingw-w64-i686 libcpp-httplib-dev nlohmann-json3-dev \
             libtomlplusplus-dev chromium
 # Node.js and npm build the pages (web/); any install that puts them on
 # the PATH will do, Debian's packages are taken when they are missing.
