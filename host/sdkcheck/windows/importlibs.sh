@@ -30,7 +30,7 @@ node "$src/host/sdkcheck/importdef.mjs" host.exe --imported < "$out/host.json" >
 node "$src/host/sdkcheck/importdef.mjs" soundplugin.dll \
   --names=ConnectToOrbiterSoundDLL3,SoundOptionOnOff3,RequestLoadVesselWave3,PlayVesselWave3,StopVesselWave3 \
   < "$out/sound.json" > "$out/sound.def"
-[ "$(grep -c 3 "$out/sound.def")" -ge 5 ] || { echo "importlibs.sh: the sound plug-in's five functions were not all found" >&2; exit 1; }
+[ "$(sed '1,2d' "$out/sound.def" | wc -l)" -eq 5 ] || { echo "importlibs.sh: the sound plug-in's five functions were not all found" >&2; exit 1; }
 
 dlltool=${cxx%g++*}dlltool
 "$dlltool" -d "$out/host.def" -l "$out/libhost.a"
