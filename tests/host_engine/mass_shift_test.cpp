@@ -121,7 +121,7 @@ TEST_F(EngineTest, ClearMeshesKeepsTheAnimationsOnlyWhenAsked) {
   };
   const Case cases[] = {
       {"retain", [](VESSEL* v) { v->ClearMeshes(true); }, true},
-      {"no argument", [](VESSEL* v) { v->ClearMeshes(); }, true},
+      {"noArgument", [](VESSEL* v) { v->ClearMeshes(); }, true},
       {"delete", [](VESSEL* v) { v->ClearMeshes(false); }, false},
   };
   for (const Case& c : cases) {
