@@ -11,13 +11,14 @@ JOBS     ?= 2
 # Everything a minimal Debian 12 (debootstrap --variant=minbase) lacks for
 # both commands, their tests included; .ci/run proves it on such a root.
 #   build          cmake, g++, make, pkg-config and the libraries' headers
-#   module check   clang with the 32-bit C++ headers
+#   module check   mingw-w64 (i686) for the Windows build of the modules,
+#                  clang for its import library
 #   pages          ca-certificates (npm's registry), Chromium and a font
 #                  for the browser tests and their screenshots
 #   sweep engines  GNU parallel; munge and Slurm for the one-node cluster,
 #                  python3 to find it free ports
 PACKAGES := cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev \
-            clang lib32stdc++-12-dev libc6-dev-i386 libcpp-httplib-dev nlohmann-json3-dev \
+            clang g++-mingw-w64-i686 binutils-mingw-w64-i686 libcpp-httplib-dev nlohmann-json3-dev \
             libtomlplusplus-dev ca-certificates chromium fonts-liberation \
             parallel munge slurmctld slurmd slurm-client python3
 # Node.js (18 or later) and npm build the pages (web/); any install that

@@ -120,7 +120,7 @@ std::string stateJson(host::Simulation& sim, const talvor::FlightWatch& watch, c
     double lng, lat, rad;
     v->GetEquPos(lng, lat, rad);
     json anims = json::array();
-    for (UINT i = 0; i < v->GetAnimationCount(); ++i) anims.push_back(num(v->GetAnimation(i)));
+    for (UINT i = 0; i < host::animationCount(v); ++i) anims.push_back(num(v->GetAnimation(i)));
     vessels.push_back(json{{"name", v->GetName()},
                            {"cls", v->GetClassName()},
                            {"landed", (v->GetFlightStatus() & 1) != 0},

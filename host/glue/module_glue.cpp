@@ -1,5 +1,7 @@
-// The module glue every vessel module links: the version entry point the
-// simulator's SDK supplies from its glue library rather than from a header.
+// The module glue every vessel module links, as the simulator's SDK supplies it:
+// the version entry point and the API version it reports.
 #include "hostapi.h"
+
+int oapiGetModuleVersion() { return 100101; }
 
 DLLCLBK int GetModuleVersion(void) { return oapiGetModuleVersion(); }

@@ -21,6 +21,7 @@
 // declarations take char *, which vessel modules keep to.
 OBJHANDLE oapiGetObjectByName(const char* name);
 OBJHANDLE oapiGetVesselByName(const char* name);
+OBJHANDLE oapiGetGbodyByName(const char* name);
 void oapiWriteLog(const char* line);
 
 namespace host {
@@ -37,6 +38,8 @@ inline VESSEL3* asVessel3(VESSEL* v) { return v && v->Version() >= 2 ? static_ca
 double vesselHeading(const VESSEL* v);
 // The engine's record behind a vessel, for tests that look at what the host keeps.
 VesselImpl* vesselImpl(const VESSEL* v);
+// How many animations the vessel has made (deleted ones still hold their index).
+UINT animationCount(const VESSEL* v);
 // One standard scenario line (STATUS, POS, RPOS, ...) as ParseScenarioLineEx
 // reads it; false when the line is not a standard one.
 bool parseStandardLine(const VESSEL* v, char* line, void* status);

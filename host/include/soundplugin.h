@@ -5,7 +5,7 @@
 // each cue with its time.
 #pragma once
 
-#include "hostapi_types.h"
+#include "OrbiterAPI.h"
 
 #define NOLOOP 0
 #define LOOP 1

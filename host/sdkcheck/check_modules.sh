@@ -4,13 +4,10 @@
 # (TALVOR_VESSEL_MODULE keeps its driver header out), every warning an error,
 # string constants never passed where the API takes char *.
 #
-#   check_modules.sh PASS SOURCE_DIR [FILE...]
+#   check_modules.sh strict SOURCE_DIR [FILE...]
 #
-# PASS strict: the project's compiler, 64-bit, where a pointer squeezed into a
-#              DWORD fails.
-# PASS i686:   clang++ for the 32-bit target, as the simulator's DLLs are built:
-#              there CALLBACK is __stdcall, so a dialog procedure without it
-#              does not convert to DLGPROC.
+# The project's compiler, 64-bit, where a pointer squeezed into a DWORD fails.
+# (The 32-bit Windows build of host/sdkcheck/windows checks the rest.)
 # Without FILE, every .cpp under launcher/, launchsite/, spentparts/ and modules/.
 set -u
 pass=$1
@@ -19,13 +16,8 @@ shift 2
 
 case $pass in
   strict) cxx=${CXX:-g++}; flags="-Wwrite-strings" ;;
-  i686)   cxx=${CLANGXX:-clang++}; flags="--target=i686-linux-gnu -Wwritable-strings" ;;
-  *) echo "check_modules.sh: unknown pass '$pass' (strict or i686)" >&2; exit 2 ;;
+  *) echo "check_modules.sh: unknown pass '$pass' (strict)" >&2; exit 2 ;;
 esac
-if ! command -v "$cxx" >/dev/null 2>&1; then
-  echo "check_modules.sh: $cxx not found (Debian: clang, lib32stdc++-12-dev)" >&2
-  exit 2
-fi
 
 if [ $# -eq 0 ]; then
   set -- $(cd "$src" && find launcher launchsite spentparts modules -name '*.cpp' | sort)

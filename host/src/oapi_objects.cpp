@@ -17,6 +17,7 @@ OBJHANDLE oapiGetObjectByName(char* name) { return oapiGetObjectByName(static_ca
 OBJHANDLE oapiGetGbodyByName(const char* name) {
   return name && strcasecmp(name, "Earth") == 0 ? earth() : nullptr;
 }
+OBJHANDLE oapiGetGbodyByName(char* name) { return oapiGetGbodyByName(static_cast<const char*>(name)); }
 
 OBJHANDLE oapiGetObjectByName(const char* name) {
   OBJHANDLE h = oapiGetVesselByName(name);
@@ -114,9 +115,6 @@ double oapiGetSysTime() {
   using namespace std::chrono;
   return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
-// The host's version number that each module reports through the glue.
-int oapiGetModuleVersion() { return 100101; }
-
 __time64_t _time64(__time64_t* t) {
   const std::optional<int64_t>& fixed = world().opt.calendarTime;
   const __time64_t now = fixed ? *fixed : static_cast<__time64_t>(std::time(nullptr));

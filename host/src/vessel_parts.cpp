@@ -18,7 +18,7 @@ LightEmitter* VESSEL::AddPointLight(const VECTOR3& pos, double range, double att
 }
 void VESSEL::ClearLightEmitters() const { vimpl_->lights.clear(); }
 DWORD VESSEL::LightEmitterCount() const { return (DWORD)vimpl_->lights.size(); }
-LightEmitter* VESSEL::GetLightEmitter(DWORD i) const {
+const LightEmitter* VESSEL::GetLightEmitter(DWORD i) const {
   return i < vimpl_->lights.size() ? vimpl_->lights[i].get() : nullptr;
 }
 
@@ -64,15 +64,21 @@ bool VESSEL::DelMesh(UINT idx, bool) const {
   }
   return true;
 }
-void VESSEL::ClearMeshes(bool) const {
+void VESSEL::ClearMeshes(bool retain_anim) const {
   vimpl_->meshes.clear();
   if (vimpl_->visual) vimpl_->visual->meshes.clear();
+  if (!retain_anim)
+    for (UINT i = 0; i < vimpl_->anims.size(); ++i) DelAnimation(i);
 }
+void VESSEL::ClearMeshes() const { ClearMeshes(true); }
 UINT VESSEL::GetMeshCount() const { return (UINT)vimpl_->meshes.size(); }
-MESHHANDLE VESSEL::GetMeshTemplate(UINT idx) const {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wignored-qualifiers"  // declared so by the simulator's API
+const MESHHANDLE VESSEL::GetMeshTemplate(UINT idx) const {
   MeshRec* m = meshAt(vimpl_, idx);
   return m ? m->tmpl : nullptr;
 }
+#pragma GCC diagnostic pop
 void VESSEL::SetMeshVisibilityMode(UINT idx, WORD mode) const {
   if (MeshRec* m = meshAt(vimpl_, idx)) m->vis = mode;
 }
@@ -137,7 +143,7 @@ bool VESSEL::SetAnimation(UINT anim, double state) const {
 double VESSEL::GetAnimation(UINT anim) const {
   return anim < vimpl_->anims.size() && vimpl_->anims[anim].used ? vimpl_->anims[anim].state : 0;
 }
-UINT VESSEL::GetAnimationCount() const { return (UINT)vimpl_->anims.size(); }
+UINT host::animationCount(const VESSEL* v) { return (UINT)vesselImpl(v)->anims.size(); }
 
 // ---------------------------------------------------------------------------
 // aerodynamic surfaces

@@ -230,11 +230,18 @@ bool VESSEL::GetDragVector(VECTOR3& D) const {
   D = vimpl_->dragF;
   return length(D) > 0;
 }
-void VESSEL::GetLiftVector(VECTOR3& L) const { L = vimpl_->liftF; }
-void VESSEL::GetWeightVector(VECTOR3& G) const {
-  G = tmul(vimpl_->R, planet::gravity(vimpl_->pos)) * vimpl_->mass();
+bool VESSEL::GetLiftVector(VECTOR3& L) const {
+  L = vimpl_->liftF;
+  return length(L) > 0;
 }
-void VESSEL::GetTorqueVector(VECTOR3& M) const { M = vimpl_->torque / std::max(vimpl_->mass(), 1e-9); }
+bool VESSEL::GetWeightVector(VECTOR3& G) const {
+  G = tmul(vimpl_->R, planet::gravity(vimpl_->pos)) * vimpl_->mass();
+  return length(G) > 0;
+}
+bool VESSEL::GetTorqueVector(VECTOR3& M) const {
+  M = vimpl_->torque / std::max(vimpl_->mass(), 1e-9);
+  return length(M) > 0;
+}
 
 bool VESSEL::GroundContact() const { return vimpl_->root()->landed; }
 DWORD VESSEL::GetFlightStatus() const { return vimpl_->root()->landed ? 1 : 0; }

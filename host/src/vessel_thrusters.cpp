@@ -167,11 +167,16 @@ THGROUP_HANDLE VESSEL::CreateThrusterGroup(THRUSTER_HANDLE* th, int nth, THGROUP
 
 bool VESSEL::DelThrusterGroup(THGROUP_TYPE thgt, bool delth) const {
   if (thgt < THGROUP_MAIN || thgt > THGROUP_ATT_BACK || !vimpl_->groups[thgt]) return false;
-  THGROUP_HANDLE h = vimpl_->groups[thgt].get();
-  return DelThrusterGroup(h, delth);
+  return DelThrusterGroup(static_cast<THGROUP_HANDLE>(vimpl_->groups[thgt].get()), delth);
 }
 
-bool VESSEL::DelThrusterGroup(THGROUP_HANDLE& thg, bool delth) const {
+bool VESSEL::DelThrusterGroup(THGROUP_HANDLE& thg, THGROUP_TYPE, bool delth) const {
+  if (!DelThrusterGroup(thg, delth)) return false;
+  thg = nullptr;
+  return true;
+}
+
+bool VESSEL::DelThrusterGroup(THGROUP_HANDLE thg, bool delth) const {
   VesselImpl* v = vimpl_;
   ThGroup* g = G(thg, v);
   if (!g) return false;
@@ -183,7 +188,6 @@ bool VESSEL::DelThrusterGroup(THGROUP_HANDLE& thg, bool delth) const {
   if (delth)
     for (Thruster* t : members)
       if (T(t, v)) removeThruster(v, t);
-  thg = nullptr;
   return true;
 }
 

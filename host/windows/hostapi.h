@@ -9,3 +9,4 @@
 
 #include "OrbiterAPI.h"
 #include "VesselAPI.h"
+#include "DrawAPI.h"

@@ -34,8 +34,8 @@ void Launcher::writeLaunchReport(const VESSEL& v) {
   r.curApogee = prm.ApD - earthRadius;
   r.tgtPerigee = tgtPerigee;
   r.curPerigee = prm.PeD - earthRadius;
-  r.tgtIncDeg = tgtInc * 180 / M_PI;
-  r.curIncDeg = el.i * 180 / M_PI;
+  r.tgtIncDeg = tgtInc * 180 / PI;
+  r.curIncDeg = el.i * 180 / PI;
   r.payloadMass = plMass;
   if (guidanceMode == 1) r.guidance = "unified powered flight";
   if (!launchfiles::appendReport(vd.folder, r)) writeLog("launch report could not be written");

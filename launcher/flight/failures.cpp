@@ -169,7 +169,7 @@ void Launcher::flightTermination() {
   if (vd.clearsVesselBeforeWreck) {
     ClearLightEmitters();
     light1 = light2 = nullptr;
-    ClearMeshes();
+    ClearMeshes(true);
     ClearThrusterDefinitions();
     forgetThrusters();
     ClearAttachments();

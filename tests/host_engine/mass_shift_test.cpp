@@ -110,3 +110,54 @@ TEST_F(EngineTest, DeletedMeshSlotsKeepOtherIndices) {
   EXPECT_EQ(v->AddMesh("d"), b);  // the free slot is reused
   EXPECT_FALSE(v->DelMesh(17));
 }
+
+// ClearMeshes(true), and the old form without an argument, keep the vessel's
+// animations; ClearMeshes(false) deletes them with the meshes.
+TEST_F(EngineTest, ClearMeshesKeepsTheAnimationsOnlyWhenAsked) {
+  struct Case {
+    const char* name;
+    void (*clear)(VESSEL*);
+    bool animationsKept;
+  };
+  const Case cases[] = {
+      {"retain", [](VESSEL* v) { v->ClearMeshes(true); }, true},
+      {"noArgument", [](VESSEL* v) { v->ClearMeshes(); }, true},
+      {"delete", [](VESSEL* v) { v->ClearMeshes(false); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    VESSEL* v = freeVessel(c.name, "Probe", _V(1e9, 0, 0), _V(0, 0, 0));
+    static UINT grp[] = {0};
+    static MGROUP_ROTATE rot(0, grp, 1, _V(0, 0, 0), _V(1, 0, 0), 1.0f);
+    v->AddMesh("hull");
+    UINT anim = v->CreateAnimation(0.25);
+    ASSERT_TRUE(v->AddAnimationComponent(anim, 0, 1, &rot));
+    c.clear(v);
+    EXPECT_EQ(v->GetMeshCount(), 0u);
+    EXPECT_EQ(v->SetAnimation(anim, 0.5), c.animationsKept);
+    EXPECT_EQ(v->GetAnimation(anim), c.animationsKept ? 0.5 : 0.0);
+  }
+}
+
+// The deprecated form of DelThrusterGroup clears the caller's handle; the
+// current ones take it by value. The force queries say whether there is a force.
+TEST_F(EngineTest, ThrusterGroupDeletionAndForceQueriesHaveTheirDeclaredForms) {
+  VESSEL* v = freeVessel("V", "Probe", _V(7e6, 0, 0), _V(0, 7500, 0));
+  PROPELLANT_HANDLE ph = v->CreatePropellantResource(100);
+  THRUSTER_HANDLE th = v->CreateThruster(_V(0, 0, 0), _V(0, 0, 1), 100, ph, 3000);
+  THGROUP_HANDLE g = v->CreateThrusterGroup(&th, 1, THGROUP_MAIN);
+  THGROUP_HANDLE copy = g;
+  EXPECT_TRUE(v->DelThrusterGroup(g, THGROUP_MAIN));
+  EXPECT_EQ(g, nullptr);
+  EXPECT_FALSE(v->DelThrusterGroup(copy));  // already gone
+  g = v->CreateThrusterGroup(&th, 1, THGROUP_MAIN);
+  EXPECT_TRUE(v->DelThrusterGroup(g, true));
+  EXPECT_NE(g, nullptr);  // by value: the caller's handle stays as it was
+  EXPECT_EQ(v->GetThrusterCount(), 0u);
+
+  run(0.1);
+  VECTOR3 f;
+  EXPECT_TRUE(v->GetWeightVector(f));  // in orbit: weight, no lift, no torque
+  EXPECT_FALSE(v->GetLiftVector(f));
+  EXPECT_FALSE(v->GetTorqueVector(f));
+}

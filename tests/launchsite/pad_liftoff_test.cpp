@@ -101,7 +101,7 @@ TEST_F(PadLiftoff, PadStatesStayInRangeThroughALaunchToOrbit) {
   ASSERT_NE(pad, nullptr);
   ASSERT_NE(launcher, nullptr);
   ASSERT_GT(iface(launcher)->GetAltitude(), 100e3);
-  for (UINT i = 0; i < iface(pad)->GetAnimationCount(); ++i) {
+  for (UINT i = 0; i < host::animationCount(iface(pad)); ++i) {
     EXPECT_GE(anim(pad, i), 0.0) << "animation " << i;
     EXPECT_LE(anim(pad, i), 1.0) << "animation " << i;
   }

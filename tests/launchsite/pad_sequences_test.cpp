@@ -30,7 +30,7 @@ TEST_F(Sequences, EachVesselAnimatesByKeyAndMessageSavesAndReloads) {
     start();
     OBJHANDLE h = createLanded(c.name, std::string("TALVOR\\") + c.name);
     ASSERT_NE(h, nullptr);
-    ASSERT_EQ(iface(h)->GetAnimationCount(), (UINT)c.nseq);
+    ASSERT_EQ(host::animationCount(iface(h)), (UINT)c.nseq);
 
     std::string fresh = save();
     for (int i = 0; i < c.nseq; ++i) EXPECT_EQ(animLine(fresh, c.name, i), "-2 0.0000") << "line " << i;
@@ -96,7 +96,7 @@ TEST_F(Sequences, MessagesOpenTheirSequencesOnly) {
     EXPECT_EQ(send(h, c.msg), 0);
     sim->step();
     std::string scn = save();
-    int n = (int)iface(h)->GetAnimationCount();
+    int n = (int)host::animationCount(iface(h));
     for (int i = 0; i < n; ++i) {
       bool open = c.opened & (1u << i);
       EXPECT_EQ(animLine(scn, c.pad, i).substr(0, 2), open ? "1 " : "-2") << "sequence " << i;
@@ -157,7 +157,7 @@ TEST_F(Sequences, LoadAppliesGoodLinesAndSkipsBadOnes) {
   reload(scn);
   OBJHANDLE h = oapiGetVesselByName("PadTa");
   ASSERT_NE(h, nullptr);
-  EXPECT_EQ(iface(h)->GetAnimationCount(), 4u);
+  EXPECT_EQ(host::animationCount(iface(h)), 4u);
   EXPECT_EQ(anim(h, 3), 0.5);
   EXPECT_EQ(anim(h, 1), 1.0);
   sim->step();

@@ -110,7 +110,7 @@ TEST(FairingHalfAero, ControlInputsTurnTheirSurfaces) {
   VESSEL* v = w.create("f1", kClass, SpentPartWorld::levelFlight(8000, _V(0, 0, 200)));
   VESSEL* u = w.create("f2", kClass, SpentPartWorld::levelFlight(8100, _V(0, 0, 200)));
   ASSERT_TRUE(v && u);
-  ASSERT_EQ(v->GetAnimationCount(), 3u);
+  ASSERT_EQ(host::animationCount(v), 3u);
   for (UINT a = 0; a < 3; ++a) EXPECT_EQ(v->GetAnimation(a), 0.5) << "animation " << a << " at rest";
   // The components are built once per module and shared by every vessel.
   const auto& av = impl(v)->anims;
