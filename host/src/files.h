@@ -89,6 +89,7 @@ struct File {
   std::string path;      // the file itself
   std::string tmpPath;   // FILE_OUT: written here, renamed over path on close
   RunPath run;           // written below the run folder: its folder and the file's name there
+  std::string runName;   // and its name relative to the run folder, as the driver is told it
   std::FILE* out = nullptr;
   bool failed = false;   // a write failed: the whole file is dropped on close
 
