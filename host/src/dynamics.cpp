@@ -280,7 +280,7 @@ void stepVessels(double dt) {
   for (auto& vp : w.vessels) {
     VesselImpl* v = vp.get();
     StepIn in = forces(v, dt);
-    if (length(v->thrustF) > 0) ++firing;
+    if (dotp(v->thrustF, v->thrustF) > 0) ++firing;  // as length() > 0, without the root
     if (v->parentLink()) {
       v->totalF = in.Fng + tmul(v->R, planet::gravity(v->pos)) * in.m0;
       children.push_back(v);  // children follow their parents

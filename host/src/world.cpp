@@ -82,7 +82,7 @@ void runDeletions() {
     VesselImpl* v = w.vessels[i].get();
     if (v->pendingDelete) {
       std::string name = v->name;
-      if (length(v->thrustF) > 0) --w.firing;
+      if (dotp(v->thrustF, v->thrustF) > 0) --w.firing;
       destroyVessel(v);
       recordEvent(Event::VesselDeleted, name, "");
     } else {
