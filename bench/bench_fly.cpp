@@ -23,11 +23,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "../cli/calm_clock.h"
 #include "hostsim.h"
 #include "sweep/launch.h"
 
@@ -97,8 +97,11 @@ class Neighbour {
     pid_ = ::fork();
     if (pid_ == 0) {
       std::vector<double> a(8u << 20, 1.0);
-      for (double x = 0;; x += 1)
+      volatile double seen = 0;  // the sweep is observable: it is neither dropped nor ended
+      for (double x = 0;; x += 1) {
         for (double& v : a) v += x;
+        seen = a[0];
+      }
     }
   }
   ~Neighbour() {
@@ -381,11 +384,13 @@ int main() {
       const fs::path run = benchDir() / "many-host";
       fs::remove_all(run);
       const double t0 = cpuNow();
-      host::Simulation sim(options(run.string()));
-      host::InputError err;
-      sim.loadScenario(many.string(), &err);
-      loadCpu = cpuNow() - t0;
-      while (sim.simTime() < span - 1e-9) sim.step();
+      {
+        host::Simulation sim(options(run.string()));
+        host::InputError err;
+        sim.loadScenario(many.string(), &err);
+        loadCpu = cpuNow() - t0;
+        while (sim.simTime() < span - 1e-9) sim.step();
+      }
       return cpuNow() - t0;
     }, 3);
     std::printf("\n10 000 vessels with a module, 10 simulated s\n");

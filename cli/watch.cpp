@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
-#include <string_view>
 #include <vector>
 
 #include "csv.h"
