@@ -77,10 +77,14 @@ sanitize: deps
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(BUILD)-sanitize --output-on-failure -j$(JOBS)
 
-# One table: the default launch, free vessels from 1 to 10 000, loading 10 000
-# vessels, peak memory; medians of CPU time on one core.
+# talvor fly as a process beside the host alone and a lean 6-DOF loop (as
+# ratios against their targets), vessels with a module at 10 to 100 000,
+# loading, start-up and exit, a sweep launch; then the host's own table (the
+# default launch, free vessels from 1 to 10 000, loading 10 000 vessels, peak
+# memory); medians of CPU time.
 bench: build
 	cmake --build $(BUILD) -j$(JOBS) --target benchmarks
+	./$(BUILD)/bin/bench_fly
 	./$(BUILD)/bin/bench_host
 	./$(BUILD)/bin/bench_deck
 	node bench/report_page.mjs $(BUILD)

@@ -146,26 +146,39 @@ ReportEcho::ReportEcho(const std::string& runDir) : runDir_(runDir) {
   seen_ = before_;
 }
 
-void ReportEcho::poll(double simt, bool quiet, bool scan) {
-  std::vector<fs::path> files;
-  std::error_code ec;
-  if (scan) {
-    for (auto& entry : fs::recursive_directory_iterator(runDir_, ec))
-      if (entry.path().filename() == "launchreport.txt") files.push_back(entry.path());
-  } else {
-    for (const auto& [file, size] : seen_) files.push_back(file);
-    for (const auto& [cls, on] : armed_) files.push_back(fs::path(runDir_) / cls / "launchreport.txt");
-  }
-  for (const fs::path& file : files) {
+ReportEcho::~ReportEcho() {
+  if (sim_ && sim_ == host::Simulation::current()) sim_->stopListening(listener_);
+}
+
+void ReportEcho::follow(host::Simulation& sim) {
+  if (sim_ && sim_ == host::Simulation::current()) sim_->stopListening(listener_);
+  sim_ = &sim;
+  listener_ = sim.listen([this](const host::WorldChange& c) {
+    if (c.kind == host::WorldChange::FileWritten && fs::path(c.file).filename() == "launchreport.txt")
+      written_.push_back((fs::path(runDir_) / c.file).string());
+  });
+}
+
+void ReportEcho::poll(double simt, bool quiet, bool all) {
+  if (written_.empty()) return;
+  std::sort(written_.begin(), written_.end());
+  written_.erase(std::unique(written_.begin(), written_.end()), written_.end());
+  std::vector<std::string> later;
+  for (const std::string& file : written_) {
+    if (!all && !seen_.count(file) && !armed_.count(reportClass(file))) {
+      later.push_back(file);
+      continue;
+    }
+    std::error_code ec;
     const long size = (long)fs::file_size(file, ec);
     if (ec) continue;
-    long& seen = seen_[file.string()];
+    long& seen = seen_[file];
     if (size <= seen) continue;
     seen = size;
     if (!quiet)
-      std::printf("[%9.2f] cut-off  %s: launch report written (%s)\n", simt, reportClass(file).c_str(),
-                  file.string().c_str());
+      std::printf("[%9.2f] cut-off  %s: launch report written (%s)\n", simt, reportClass(file).c_str(), file.c_str());
   }
+  written_.swap(later);
 }
 
 std::string ReportEcho::added(const std::string& file) const {

@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "hostsim.h"
 
@@ -50,14 +51,21 @@ class EventLog {
 // The launch reports that launchers append in the run folder (one file per
 // launcher class, "<class>/launchreport.txt"): a cut-off line when one is
 // written, an outcome line per launcher in the summary, and at the end the new
-// part of each file.
+// part of each file. The host tells which files the modules wrote; the run
+// folder is read only for the reports there before the run.
 class ReportEcho {
  public:
   explicit ReportEcho(const std::string& runDir);
-  // Look for reports written since the last look; prints a cut-off line for
-  // each unless quiet. Without scan: the reports known and those of the armed
-  // launchers (one file look each); with scan, the whole run folder.
-  void poll(double simt, bool quiet, bool scan);
+  ReportEcho(const ReportEcho&) = delete;
+  ReportEcho& operator=(const ReportEcho&) = delete;
+  ~ReportEcho();
+  void follow(host::Simulation& sim);
+  // Prints a cut-off line (unless quiet) for each report written since it was
+  // last shown. The lines keep the times of the looks they have always been
+  // shown at: without all, only the reports known and those of the armed
+  // launchers are shown (the fly command asks every tenth of a second); with
+  // all, every report written (once a simulated second, and at the end).
+  void poll(double simt, bool quiet, bool all);
   // A launcher class whose autopilot was armed during the run.
   void armed(const std::string& cls) { armed_[cls] = true; }
   // The summary's outcome lines: the orbit each launcher cut off in against
@@ -68,6 +76,9 @@ class ReportEcho {
  private:
   std::string added(const std::string& file) const;  // the part written during the run
   std::string runDir_;
+  host::Simulation* sim_ = nullptr;
+  int listener_ = 0;
+  std::vector<std::string> written_;    // report files written since they were last shown
   std::map<std::string, long> before_;  // report file -> size at the start
   std::map<std::string, long> seen_;    // report file -> size at the last look
   std::map<std::string, bool> armed_;   // launcher class -> armed

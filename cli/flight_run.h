@@ -114,11 +114,16 @@ inline Result fly(const Spec& s, const fs::path& dir, const std::string& configD
     if (!sim.loadScenario((dir / "start.scn").string(), &err)) {
       r.error = err.what();
     } else {
-      const fs::path report = dir / (std::string("Talvor_") + s.variant) / "launchreport.txt";
+      const std::string reportName = std::string("Talvor_") + s.variant + "/launchreport.txt";
+      const fs::path report = dir / reportName;
+      bool written = false;  // the host tells when the launcher wrote its report
+      sim.listen([&](const host::WorldChange& c) {
+        written = written || (c.kind == host::WorldChange::FileWritten && c.file == reportName);
+      });
       const int checkEvery = std::max(1, static_cast<int>(1.0 / s.dt));
       for (int n = 0; sim.simTime() < s.maxTime && !r.outOfReach; ++n) {
         sim.step();
-        if (n % checkEvery == 0 && fs::exists(report)) break;
+        if (n % checkEvery == 0 && written) break;
       }
       r.simTime = sim.simTime();
       r.cutoff = fs::exists(report);

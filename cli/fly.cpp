@@ -134,6 +134,7 @@ int fly(const FlyOptions& o, const char* argv0) {
   auto world = std::make_unique<host::Simulation>(opt);
   host::Simulation& sim = *world;
   ReportEcho reports(opt.outDir);
+  reports.follow(sim);
   // The load's own lines wait for the run's header, which needs the loaded world.
   std::vector<host::Event> loadEvents;
   bool loading = true;
@@ -165,7 +166,10 @@ int fly(const FlyOptions& o, const char* argv0) {
     return 1;
   }
   FlightWatch watch;
+  watch.follow(sim);
   watch.update(sim.simTime());
+  Autopilots autopilots;
+  autopilots.follow(sim);
   trace.row(sim, watch);
   double nextTrace = o.traceStep, nextStatus = kStatusEvery;
   size_t nextAction = 0;
@@ -179,12 +183,14 @@ int fly(const FlyOptions& o, const char* argv0) {
       if (a.kind == Action::Key) sim.pressKeys(a.keys);
       else sim.queueInputAnswer(a.text);
     }
-    // Once a simulated second: the launchers under their autopilot (it asks
-    // every vessel for its state) and the launch reports written since.
+    // Once a simulated second: the launchers under their autopilot and the
+    // launch reports written since. Whether an autopilot still flies matters
+    // only once the coast could end the run before the next look.
     if (t >= nextLook - 1e-9) {
-      std::vector<std::string> armed = autopilotsEngaged(sim);
+      const bool mayEnd = o.duration <= 0 && t + 1.0 - watch.lastFiring() >= kCoastAfterFiring - 1e-6;
+      std::vector<std::string> armed = autopilots.engaged(mayEnd);
       for (const auto& cls : armed) reports.armed(cls);
-      autopilotEngaged = !armed.empty();
+      if (mayEnd) autopilotEngaged = !armed.empty();
       reports.poll(t, o.quiet, true);
       nextLook = t + 1.0;
     }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -20,11 +21,13 @@ namespace talvor {
 
 namespace {
 
-std::string num(double x, const char* f = "%.6f") {
+// A number with a fixed count of decimals, as printf's %.Nf writes it; to_chars
+// is as exact and several times faster, which the table of a large world feels.
+std::string num(double x, int decimals = 6) {
   if (!std::isfinite(x)) return "";
-  char buf[64];
-  std::snprintf(buf, sizeof buf, f, x);
-  return buf;
+  char buf[400];  // the largest double has 309 digits
+  const auto end = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, decimals).ptr;
+  return std::string(buf, end);
 }
 
 // The items of a vessel's saved state, by upper-case key.
@@ -96,14 +99,16 @@ RunFacts runFacts(const std::string& runDir, const host::Simulation& sim) {
   return f;
 }
 
-bool RunRecord::open(const std::string& runDir, const host::Simulation& sim, const std::string& scenario,
+bool RunRecord::open(const std::string& runDir, host::Simulation& sim, const std::string& scenario,
                      const std::string& tracePath, std::string* err) {
   dir_ = runDir;
   dt_ = sim.dt();
   std::error_code ec;
   fs::create_directories(runDir, ec);
   std::string ini = "scenario = " + fs::absolute(scenario, ec).string() + "\n";
-  ini += "dt = " + num(dt_, "%g") + "\n";
+  char dt[32];
+  std::snprintf(dt, sizeof dt, "%g", dt_);
+  ini += "dt = " + std::string(dt) + "\n";
   if (!tracePath.empty()) ini += "trace = " + fs::absolute(tracePath, ec).string() + "\n";
   const RunFacts f = runFacts(runDir, sim);
   if (!f.focus.empty()) {
@@ -122,6 +127,25 @@ bool RunRecord::open(const std::string& runDir, const host::Simulation& sim, con
   events_ = eventsFile_.stream();
   std::fputs("time_s,kind,vessel,text\n", events_);
   opened_ = true;
+  // What hangs on what now; from here on the world tells.
+  order_.start();
+  for (OBJHANDLE h : sim.vessels())
+    if (VESSEL* v = oapiGetVesselInterface(h))
+      for (DWORD k = 0; k < v->AttachmentCount(true); ++k)
+        if (OBJHANDLE p = v->GetAttachmentStatus(v->GetAttachmentHandle(true, k))) {
+          carrier_[h] = oapiGetVesselInterface(p)->GetClassName();
+          break;
+        }
+  sim_ = &sim;
+  listener_ = sim.listen([this](const host::WorldChange& c) {
+    if (order_.change(c)) {
+      if (c.kind == host::WorldChange::VesselDeleted) carrier_.erase(c.vessel);
+    } else if (c.kind == host::WorldChange::Attached) {
+      carrier_[c.vessel] = oapiGetVesselInterface(c.other)->GetClassName();
+    } else if (c.kind == host::WorldChange::Released) {
+      released_.push_back(c.vessel);
+    }
+  });
   for (const host::Event& e : early_) event(e);
   early_.clear();
   return true;
@@ -145,21 +169,20 @@ void RunRecord::event(const host::Event& e) {
 }
 
 void RunRecord::step(double simt) {
-  if (!events_) return;
-  for (DWORD i = 0; i < oapiGetVesselCount(); ++i) {
-    VESSEL* v = oapiGetVesselInterface(oapiGetVesselByIndex(int(i)));
-    if (!v) continue;
-    VESSEL* parent = nullptr;
-    for (DWORD k = 0; k < v->AttachmentCount(true) && !parent; ++k)
-      if (OBJHANDLE p = v->GetAttachmentStatus(v->GetAttachmentHandle(true, k))) parent = oapiGetVesselInterface(p);
-    auto it = carrier_.find(v->GetName());
-    if (parent) {
-      carrier_[v->GetName()] = parent->GetClassName();
-    } else if (it != carrier_.end()) {
-      std::fprintf(events_, "%.3f,released,%s,%s\n", simt, csv::quote(it->first).c_str(), csv::quote(it->second).c_str());
-      carrier_.erase(it);
-    }
+  if (!events_ || released_.empty()) return;
+  order_.sort(&released_);  // as the vessels are listed; those gone are dropped
+  for (OBJHANDLE h : released_) {
+    VESSEL* v = oapiGetVesselInterface(h);
+    auto it = carrier_.find(h);
+    if (!v || it == carrier_.end()) continue;
+    bool held = false;  // it may hang on another vessel by now
+    for (DWORD k = 0; k < v->AttachmentCount(true) && !held; ++k)
+      held = v->GetAttachmentStatus(v->GetAttachmentHandle(true, k)) != nullptr;
+    if (held) continue;
+    std::fprintf(events_, "%.3f,released,%s,%s\n", simt, csv::quote(v->GetName()).c_str(), csv::quote(it->second).c_str());
+    carrier_.erase(it);
   }
+  released_.clear();
 }
 
 bool RunRecord::finish(const host::Simulation& sim, std::string* err) {
@@ -190,20 +213,24 @@ bool RunRecord::finish(const host::Simulation& sim, std::string* err) {
         status = "escape";
       } else if (std::optional<Impact> hit = predictImpact(v)) {
         status = "falling";
-        impact = num(hit->lat * DEG) + "," + num(hit->lng * DEG) + "," + num(hit->dt, "%.1f");
+        impact = num(hit->lat * DEG) + "," + num(hit->lng * DEG) + "," + num(hit->dt, 1);
       } else {
         status = "orbit";
       }
-      if (el.e < 1) orbit = num(prm.ApD - surface, "%.1f") + "," + num(prm.PeD - surface, "%.1f") + "," + num(el.i * DEG);
+      if (el.e < 1) orbit = num(prm.ApD - surface, 1) + "," + num(prm.PeD - surface, 1) + "," + num(el.i * DEG);
     }
     table += csv::quote(v->GetName()) + "," + csv::quote(v->GetClassName()) + "," + status + "," + num(lat * DEG) +
-             "," + num(lng * DEG) + "," + num(v->GetAltitude(), "%.1f") + "," + orbit + "," + impact + "\n";
+             "," + num(lng * DEG) + "," + num(v->GetAltitude(), 1) + "," + orbit + "," + impact + "\n";
   }
   if (!host::writeWhole((fs::path(dir_) / "vessels.csv").string(), table, err)) {
     *err = dir_ + ": cannot write the run record: " + *err;
     return false;
   }
   return true;
+}
+
+RunRecord::~RunRecord() {
+  if (sim_ && sim_ == host::Simulation::current()) sim_->stopListening(listener_);
 }
 
 }  // namespace talvor

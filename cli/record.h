@@ -20,6 +20,7 @@
 
 #include "hostsim.h"
 #include "safefile.h"
+#include "watch.h"
 
 namespace talvor {
 
@@ -35,12 +36,18 @@ RunFacts runFacts(const std::string& runDir, const host::Simulation& sim);
 
 class RunRecord {
  public:
+  RunRecord() = default;
+  RunRecord(const RunRecord&) = delete;
+  RunRecord& operator=(const RunRecord&) = delete;
   // After the scenario is loaded. `tracePath` is the run's trace, if any.
-  bool open(const std::string& runDir, const host::Simulation& sim, const std::string& scenario,
+  bool open(const std::string& runDir, host::Simulation& sim, const std::string& scenario,
             const std::string& tracePath, std::string* err);
   void event(const host::Event& e);
-  void step(double simt);  // after every step: notes what was let go
+  // After every step: notes what was let go in it (the world tells what was
+  // attached and released; nothing else is looked at).
+  void step(double simt);
   bool finish(const host::Simulation& sim, std::string* err);
+  ~RunRecord();
 
  private:
   std::string dir_;
@@ -50,7 +57,11 @@ class RunRecord {
   std::map<std::tuple<int, std::string, std::string>, double> lastSeen_;
   std::vector<host::Event> early_;  // events of the scenario's load, before open
   bool opened_ = false;
-  std::map<std::string, std::string> carrier_;  // vessel -> class of the vessel it hangs on
+  host::Simulation* sim_ = nullptr;
+  int listener_ = 0;
+  VesselOrder order_;
+  std::unordered_map<OBJHANDLE, std::string> carrier_;  // vessel -> class of the vessel it hangs on
+  std::vector<OBJHANDLE> released_;                     // let go during the step
 };
 
 }  // namespace talvor

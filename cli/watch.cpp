@@ -4,12 +4,12 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
-#include <string_view>
 #include <vector>
 
 #include "csv.h"
@@ -119,31 +119,98 @@ std::optional<double> heldAltitude(VESSEL* v) {
   return rad - bodyRadius(root);
 }
 
-void FlightWatch::update(double simt) {
+void VesselOrder::start() {
+  rank_.clear();
+  next_ = 0;
+  for (DWORD i = 0; i < oapiGetVesselCount(); ++i) rank_[oapiGetVesselByIndex((int)i)] = next_++;
+}
+
+bool VesselOrder::change(const host::WorldChange& c) {
+  if (c.kind == host::WorldChange::VesselCreated) rank_[c.vessel] = next_++;
+  else if (c.kind == host::WorldChange::VesselDeleted) rank_.erase(c.vessel);
+  else return false;
+  return true;
+}
+
+void VesselOrder::sort(std::vector<OBJHANDLE>* handles) const {
+  std::vector<std::pair<uint64_t, OBJHANDLE>> ranked;
+  ranked.reserve(handles->size());
+  for (OBJHANDLE h : *handles)
+    if (auto it = rank_.find(h); it != rank_.end()) ranked.emplace_back(it->second, h);
+  std::sort(ranked.begin(), ranked.end());
+  ranked.erase(std::unique(ranked.begin(), ranked.end()), ranked.end());
+  handles->clear();
+  for (const auto& r : ranked) handles->push_back(r.second);
+}
+
+FlightWatch::~FlightWatch() {
+  if (sim_ && sim_ == host::Simulation::current()) sim_->stopListening(listener_);
+}
+
+void FlightWatch::follow(host::Simulation& sim) {
+  if (sim_ && sim_ == host::Simulation::current()) sim_->stopListening(listener_);
+  sim_ = &sim;
+  order_.start();
+  seen_.clear();
+  changed_.clear();
+  liftoffs_.clear();
+  anyFree_ = false;
+  lastFiring_ = 0;
   for (DWORD i = 0; i < oapiGetVesselCount(); ++i) {
-    VESSEL* v = vesselAt(i);
-    if (!v) continue;
-    const char* name = v->GetName();
-    auto it = seen_.find(std::string_view(name));
-    if (it == seen_.end()) it = seen_.emplace(name, Seen{}).first;
-    Seen& s = it->second;
-    // Lift-off: a vessel that hung on a landed vessel (its pad) is set free.
-    VESSEL* parent = parentOf(v);
-    if (parent && !parentOf(parent) && isLanded(parent)) {
-      if (s.heldBy != parent->GetName()) s.heldBy = parent->GetName();
-    } else {
-      if (!parent && !s.heldBy.empty()) liftoffs_.push_back(std::string(name) + ": released from " + s.heldBy);
-      s.heldBy.clear();
-    }
-    bool landed = isLanded(v);
-    if (landed) s.liftoff.reset();
-    else if (s.landed) s.liftoff = simt;
-    s.landed = landed;
-    if (!landed) anyFree_ = true;
-    VECTOR3 thrust;
-    v->GetThrustVector(thrust);
-    if (length(thrust) > 0) lastFiring_ = simt;
+    seen_[oapiGetVesselByIndex((int)i)];
+    changed_.push_back(oapiGetVesselByIndex((int)i));
   }
+  listener_ = sim.listen([this](const host::WorldChange& c) { changed(c); });
+}
+
+void FlightWatch::changed(const host::WorldChange& c) {
+  if (order_.change(c)) {
+    if (c.kind == host::WorldChange::VesselCreated) {
+      seen_[c.vessel] = Seen{};
+      changed_.push_back(c.vessel);
+    } else {
+      seen_.erase(c.vessel);
+    }
+  } else if (c.kind == host::WorldChange::Attached || c.kind == host::WorldChange::Released ||
+             c.kind == host::WorldChange::Landed) {
+    changed_.push_back(c.vessel);
+  }
+}
+
+// A vessel as it stands at the end of a frame.
+void FlightWatch::look(VESSEL* v, double simt) {
+  Seen& s = seen_[v->GetHandle()];
+  const char* name = v->GetName();
+  // Lift-off: a vessel that hung on a landed vessel (its pad) is set free.
+  VESSEL* parent = parentOf(v);
+  if (parent && !parentOf(parent) && isLanded(parent)) {
+    if (s.heldBy != parent->GetName()) s.heldBy = parent->GetName();
+  } else {
+    if (!parent && !s.heldBy.empty()) liftoffs_.push_back(std::string(name) + ": released from " + s.heldBy);
+    s.heldBy.clear();
+  }
+  bool landed = isLanded(v);
+  if (landed) s.liftoff.reset();
+  else if (s.landed) s.liftoff = simt;
+  s.landed = landed;
+  if (!landed) anyFree_ = true;
+}
+
+void FlightWatch::update(double simt) {
+  if (sim_ && sim_->thrustInLastStep()) lastFiring_ = simt;
+  if (changed_.empty()) return;
+  // What hangs on a changed vessel changed with it: it reports its root's
+  // ground contact, and whether it hangs on a standing vessel.
+  for (size_t i = 0; i < changed_.size(); ++i) {
+    if (!order_.knows(changed_[i])) continue;
+    VESSEL* v = oapiGetVesselInterface(changed_[i]);
+    for (DWORD k = 0; v && k < v->AttachmentCount(false); ++k)
+      if (OBJHANDLE c = v->GetAttachmentStatus(v->GetAttachmentHandle(false, k))) changed_.push_back(c);
+  }
+  order_.sort(&changed_);
+  for (OBJHANDLE h : changed_)
+    if (VESSEL* v = oapiGetVesselInterface(h)) look(v, simt);
+  changed_.clear();
 }
 
 std::vector<std::string> FlightWatch::takeLiftoffs() {
@@ -153,7 +220,7 @@ std::vector<std::string> FlightWatch::takeLiftoffs() {
 }
 
 double FlightWatch::met(const std::string& vessel, double simt) const {
-  auto it = seen_.find(vessel);
+  auto it = seen_.find(oapiGetVesselByName(vessel.c_str()));
   return it == seen_.end() || !it->second.liftoff ? -1 : simt - *it->second.liftoff;
 }
 
@@ -163,11 +230,40 @@ OwnKeys ownKeys(const host::Simulation& sim, VESSEL* v) {
   return OwnKeys{found["MET"], found["STAGE"], found["AP"]};
 }
 
-std::vector<std::string> autopilotsEngaged(const host::Simulation& sim) {
+Autopilots::~Autopilots() {
+  if (sim_ && sim_ == host::Simulation::current()) sim_->stopListening(listener_);
+}
+
+void Autopilots::follow(host::Simulation& sim) {
+  if (sim_ && sim_ == host::Simulation::current()) sim_->stopListening(listener_);
+  sim_ = &sim;
+  order_.start();
+  keepers_.clear();
+  unasked_ = sim.vessels();
+  listener_ = sim.listen([this](const host::WorldChange& c) {
+    if (order_.change(c) && c.kind == host::WorldChange::VesselCreated) unasked_.push_back(c.vessel);
+  });
+}
+
+std::vector<std::string> Autopilots::engaged(bool all) {
+  static const std::vector<std::string> key = {"AP"};
   std::vector<std::string> out;
-  for (OBJHANDLE h : sim.vessels())
-    if (VESSEL* v = oapiGetVesselInterface(h); v && std::atoi(ownKeys(sim, v).autopilot.c_str()) == 1)
-      out.push_back(v->GetClassName());
+  if (!sim_) return out;
+  if (!unasked_.empty()) {
+    order_.sort(&unasked_);
+    for (OBJHANDLE h : unasked_)
+      if (!sim_->ownKeys(h, key).empty()) keepers_.push_back(h);
+    unasked_.clear();
+  }
+  order_.sort(&keepers_);  // drops the vessels gone
+  for (OBJHANDLE h : keepers_) {
+    const std::string cls = oapiGetVesselInterface(h)->GetClassName();
+    if (!all && seenEngaged_.count(cls)) continue;
+    std::map<std::string, std::string> found = sim_->ownKeys(h, key);
+    if (std::atoi(found["AP"].c_str()) != 1) continue;
+    out.push_back(cls);
+    seenEngaged_[cls] = true;
+  }
   return out;
 }
 
@@ -257,36 +353,70 @@ std::string statusLine(const host::Simulation& sim, const FlightWatch& watch) {
   return line;
 }
 
+// Appends x with a fixed count of decimals, as printf's %.Nf writes it (to_chars
+// is as exact, and several times faster: the summary of a large world is long).
+static void put(std::string& s, double x, int decimals) {
+  char buf[400];  // the largest double has 309 digits
+  s.append(buf, std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, decimals).ptr);
+}
+
 void printSummary(double simt, double mjd) {
   std::printf("\nSummary at %.2f s (MJD %.6f), %u vessel(s):\n", simt, mjd, (unsigned)oapiGetVesselCount());
+  std::string line;
   for (DWORD i = 0; i < oapiGetVesselCount(); ++i) {
     VESSEL* v = vesselAt(i);
     if (!v) continue;
     double lng, lat, rad;
     v->GetEquPos(lng, lat, rad);
-    std::printf("  %s (%s): ", v->GetName(), v->GetClassName());
+    line.assign("  ").append(v->GetName()).append(" (").append(v->GetClassName()).append("): ");
     if (isLanded(v)) {
-      std::printf("landed at lat %.4f, lng %.4f deg\n", lat * DEG, lng * DEG);
+      line += "landed at lat ";
+      put(line, lat * DEG, 4);
+      line += ", lng ";
+      put(line, lng * DEG, 4);
+      line += " deg\n";
+      std::fputs(line.c_str(), stdout);
       continue;
     }
-    std::printf("altitude %.3f km at lat %.4f, lng %.4f deg, speed %.1f m/s", v->GetAltitude() / 1000.0,
-                lat * DEG, lng * DEG, orbitalSpeed(v));
+    line += "altitude ";
+    put(line, v->GetAltitude() / 1000.0, 3);
+    line += " km at lat ";
+    put(line, lat * DEG, 4);
+    line += ", lng ";
+    put(line, lng * DEG, 4);
+    line += " deg, speed ";
+    put(line, orbitalSpeed(v), 1);
+    line += " m/s";
     ELEMENTS el;
     ORBITPARAM prm;
     v->GetElements(v->GetGravityRef(), el, &prm, 0, FRAME_EQU);
     double r0 = bodyRadius(v);
     if (el.e >= 1) {
-      std::printf("; escape trajectory, periapsis %.1f km, inclination %.3f deg\n", (prm.PeD - r0) / 1000.0,
-                  el.i * DEG);
+      line += "; escape trajectory, periapsis ";
+      put(line, (prm.PeD - r0) / 1000.0, 1);
+      line += " km, inclination ";
+      put(line, el.i * DEG, 3);
+      line += " deg\n";
     } else if (prm.PeD < r0) {
       // A path through the ground is no orbit: say when it comes down.
       std::optional<Impact> hit = predictImpact(v);
-      if (hit && hit->dt >= 1) std::printf("; suborbital, impact in about %.0f s\n", hit->dt);
-      else std::printf("; suborbital, comes down\n");
+      if (hit && hit->dt >= 1) {
+        line += "; suborbital, impact in about ";
+        put(line, hit->dt, 0);
+        line += " s\n";
+      } else {
+        line += "; suborbital, comes down\n";
+      }
     } else {
-      std::printf("; orbit %.1f x %.1f km, inclination %.3f deg\n", (prm.ApD - r0) / 1000.0, (prm.PeD - r0) / 1000.0,
-                  el.i * DEG);
+      line += "; orbit ";
+      put(line, (prm.ApD - r0) / 1000.0, 1);
+      line += " x ";
+      put(line, (prm.PeD - r0) / 1000.0, 1);
+      line += " km, inclination ";
+      put(line, el.i * DEG, 3);
+      line += " deg\n";
     }
+    std::fputs(line.c_str(), stdout);
   }
 }
 

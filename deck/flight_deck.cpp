@@ -52,14 +52,21 @@ void FlightDeck::endCommands() {
 
 void FlightDeck::listen() {
   sim_->setEventListener([this](const host::Event& e) { out_.post("event", eventJson(e)); });
+  sim_->listen([this](const host::WorldChange& c) {
+    const fs::path file(c.file);
+    if (c.kind == host::WorldChange::FileWritten && file.filename() == "launchreport.txt" &&
+        file.parent_path().has_filename() && !file.parent_path().has_parent_path())
+      reportsWritten_.insert(c.file);
+  });
 }
 
 bool FlightDeck::openWorld(const std::string& scenario, host::InputError* err) {
   sim_.reset();
-  watch_ = talvor::FlightWatch();
+  reportsWritten_.clear();
   sim_ = std::make_unique<host::Simulation>(opt_.sim);
   listen();
   if (!sim_->loadScenario(scenario, err)) return false;
+  watch_.follow(*sim_);
   watch_.update(sim_->simTime());
   simTime_ = sim_->simTime();
   nextSample_ = sim_->simTime();
@@ -106,9 +113,8 @@ void FlightDeck::publishState() {
 // what was added since the last look goes to the pages.
 void FlightDeck::watchReports() {
   std::error_code ec;
-  for (const auto& dir : fs::directory_iterator(runDir(), ec)) {
-    const fs::path report = dir.path() / "launchreport.txt";
-    if (!dir.is_directory(ec) || !fs::is_regular_file(report, ec)) continue;
+  for (const std::string& name : reportsWritten_) {
+    const fs::path report = fs::path(runDir()) / name;
     const uintmax_t size = fs::file_size(report, ec);
     uintmax_t& seen = reportSizes_[report.string()];
     if (ec || size <= seen) continue;
@@ -116,9 +122,10 @@ void FlightDeck::watchReports() {
     in.seekg(static_cast<std::streamoff>(seen));
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     seen += text.size();
-    out_.post("report", json{{"file", fs::relative(report, runDir(), ec).string()}, {"t", sim_->simTime()}, {"text", text}}
+    out_.post("report", json{{"file", name}, {"t", sim_->simTime()}, {"text", text}}
                             .dump(-1, ' ', false, json::error_handler_t::replace));
   }
+  reportsWritten_.clear();
 }
 
 Reply FlightDeck::submit(std::function<Reply()> fn) {

@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,7 @@ class FlightDeck {
   std::condition_variable wake_;
   int reloads_ = 0;
   std::map<std::string, uintmax_t> reportSizes_;  // launch report -> bytes already sent
+  std::set<std::string> reportsWritten_;          // launch reports written since the last look (run folder names)
 };
 
 }  // namespace deck

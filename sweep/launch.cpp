@@ -35,20 +35,15 @@ struct Look {
 };
 
 Look look(const host::Simulation& sim) {
+  static const std::vector<std::string> keys = {"AP", "MET"};
   Look k;
   k.t = sim.simTime();
-  for (OBJHANDLE h : sim.vessels()) {
-    VESSEL* v = oapiGetVesselInterface(h);
-    if (!v || std::string(v->GetName()) != kLauncher) continue;
-    k.present = true;
-    std::istringstream in(sim.vesselState(h));
-    std::string key;
-    while (in >> key) {
-      if (key == "AP") in >> k.ap;
-      else if (key == "MET") in >> k.met;
-      in.ignore(1 << 20, '\n');
-    }
-  }
+  const OBJHANDLE h = oapiGetVesselByName(kLauncher);
+  if (!h) return k;
+  k.present = true;
+  std::map<std::string, std::string> found = sim.ownKeys(h, keys);
+  if (auto it = found.find("AP"); it != found.end()) k.ap = std::atoi(it->second.c_str());
+  if (auto it = found.find("MET"); it != found.end()) k.met = std::strtod(it->second.c_str(), nullptr);
   return k;
 }
 

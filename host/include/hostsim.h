@@ -103,6 +103,30 @@ struct InputBoxView {
   std::string title;
 };
 
+// ---------------------------------------------------------------------------
+// What changed in the world, told to the driver as it happens, so that it
+// follows the world instead of asking every vessel (or the file system) in
+// every frame. Told synchronously, in the middle of a step: a listener notes
+// what it needs and looks at the world once the step is over. Nothing is told
+// while a Simulation ends.
+struct WorldChange {
+  enum Kind {
+    FileWritten,    // a module wrote a file below the run folder and closed it: `file`
+    VesselCreated,  // `vessel` was added to the list (it is being made: look at it after the step)
+    VesselDeleted,  // `vessel` is gone: the handle is only a key to forget, and may be reused
+    Attached,       // `vessel` hangs on `other` now
+    Released,       // `vessel` no longer hangs on `other`
+    Landed,         // `vessel`'s own ground contact changed: `on` (a child reports its root's)
+    Navmode,        // `vessel`'s navigation mode `navmode` was switched `on` or off
+  };
+  Kind kind = FileWritten;
+  double simt = 0;                       // simulation time [s]
+  OBJHANDLE vessel = nullptr, other = nullptr;
+  std::string file{};                    // relative to the run folder, '/' between folders
+  int navmode = 0;
+  bool on = false;
+};
+
 class Simulation {
  public:
   explicit Simulation(const SimOptions& opt);
@@ -162,6 +186,14 @@ class Simulation {
   // enough for every step; a vessel of a data-only class has none.
   std::map<std::string, std::string> ownKeys(OBJHANDLE vessel, const std::vector<std::string>& keys) const;
   std::string logPath() const;
+
+  // ---- The world's changes (WorldChange), and what a driver asks after each step.
+  // A listener hears every change until it stops; ids are never reused in a process.
+  int listen(std::function<void(const WorldChange&)> fn);
+  void stopListening(int id);  // an id already gone is ignored
+  // Whether any vessel's thrusters gave thrust in the last step (the vessels
+  // deleted at its end left out), without asking each vessel.
+  bool thrustInLastStep() const;
 };
 
 }  // namespace host

@@ -39,7 +39,7 @@ void unlink(Attachment* a) {
 // (or standing, if its root stands and nothing moves it).
 void release(VesselImpl* child, const VECTOR3& dv) {
   child->vel += dv;
-  child->landed = false;
+  child->setGroundContact(false);
 }
 }  // namespace
 
@@ -57,7 +57,7 @@ void placeChild(VesselImpl* c) {
   c->pos = p->pos + mul(p->R, rel);
   c->vel = p->vel + mul(p->R, crossp(rel, p->omega));
   c->omega = tmul(M, p->omega);
-  c->landed = false;  // a child reports its root's status; it is never anchored itself
+  c->setGroundContact(false);  // a child reports its root's status; it is never anchored itself
   for (auto& a : c->attChild)
     if (a->peer) placeChild(a->peer->owner);
 }
@@ -71,6 +71,7 @@ void detach(VesselImpl* c, double vel) {
   VECTOR3 dv = mul(p->R, pp->dir) * (vel / std::max(length(pp->dir), 1e-12));
   unlink(cp);
   release(c, dv);
+  tellChange({.kind = WorldChange::Released, .vessel = c, .other = p});
   // A child let go by a standing parent, with nothing to push it, stands too.
   if (p->root()->landed && vel == 0 && c->altitudeAboveClearance() <= 0.01) c->captureSurface();
 }
@@ -175,6 +176,7 @@ bool VESSEL::AttachChild(OBJHANDLE child, ATTACHMENTHANDLE attachment, ATTACHMEN
   pp->peer = cp;
   cp->peer = pp;
   placeChild(c);
+  tellChange({.kind = WorldChange::Attached, .vessel = c, .other = vimpl_});
   return true;
 }
 

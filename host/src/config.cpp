@@ -42,7 +42,9 @@ static std::string lowerTag(const std::string& tag) {
 }
 
 const ConfigFile::Item* ConfigFile::find(const std::string& tag) const {
-  if (indexed == items.size() && !items.empty()) {
+  // A short file (a module's class file names little more than its module)
+  // is looked through faster than its index is asked.
+  if (indexed == items.size() && items.size() > kScanUpTo) {
     auto it = firstOf.find(lowerTag(tag));
     return it == firstOf.end() ? nullptr : &items[it->second];
   }
@@ -222,7 +224,8 @@ FILEHANDLE oapiOpenFile(const char* fname, FileAccessMode mode, PathRoot /*root*
     delete f;
     return nullptr;
   }
-  f->path = host::joinPath(host::folders().outDir, rel.substr(0, rel.rfind('/') + 1) + f->run.leaf);
+  f->runName = rel.substr(0, rel.rfind('/') + 1) + f->run.leaf;
+  f->path = host::joinPath(host::folders().outDir, f->runName);
   if (mode == FILE_APP) {
     // Appending continues the shipped file when the run folder has none yet.
     struct stat st;
@@ -245,8 +248,11 @@ FILEHANDLE oapiOpenFile(const char* fname, FileAccessMode mode, PathRoot /*root*
 void oapiCloseFile(FILEHANDLE h, FileAccessMode /*mode*/) {
   File* f = host::liveFile(h);
   if (!f) return;
-  host::fileFinish(f, nullptr);
+  const bool reading = f->mode == FILE_IN || f->mode == FILE_IN_ZEROONFAIL;
+  const bool written = host::fileFinish(f, nullptr) && !reading;
+  const std::string name = f->runName;
   host::dropFile(f);
+  if (written) host::tellChange({.kind = host::WorldChange::FileWritten, .file = name});
 }
 
 bool oapiReadItem_string(FILEHANDLE f, char* tag, char* string) {

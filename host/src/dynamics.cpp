@@ -231,7 +231,7 @@ void followSurface(VesselImpl* v, const StepIn& in, double thNext) {
   double rperp2 = v->pos.x * v->pos.x + v->pos.z * v->pos.z;
   double net = radial - planet::kMu / (r * r) + planet::kOmega * planet::kOmega * rperp2 / r;
   if (net > 0) {
-    v->landed = false;
+    v->setGroundContact(false);
     return;
   }
   MATRIX3 P = planet::rot(thNext);
@@ -246,7 +246,7 @@ void followSurface(VesselImpl* v, const StepIn& in, double thNext) {
 
 void killrot(VesselImpl* v, double dt) {
   if (length(v->omega) < 1e-5) {
-    v->navmodes &= ~(1u << NAVMODE_KILLROT);
+    setNavmode(v, NAVMODE_KILLROT, false);
     return;
   }
   struct Axis {
@@ -276,9 +276,11 @@ void stepVessels(double dt) {
   // moved; children wait until every parent has, and are placed after.
   std::vector<VesselImpl*>& children = w.children;
   children.clear();
+  size_t firing = 0;
   for (auto& vp : w.vessels) {
     VesselImpl* v = vp.get();
     StepIn in = forces(v, dt);
+    if (dotp(v->thrustF, v->thrustF) > 0) ++firing;  // as length() > 0, without the root
     if (v->parentLink()) {
       v->totalF = in.Fng + tmul(v->R, planet::gravity(v->pos)) * in.m0;
       children.push_back(v);  // children follow their parents
@@ -291,6 +293,7 @@ void stepVessels(double dt) {
   for (VesselImpl* v : children)
     if (!v->parentLink()->peer->owner->parentLink()) placeChild(v);
   for (VesselImpl* v : children) v->updateAir();
+  w.firing = firing;
 }
 
 }  // namespace host

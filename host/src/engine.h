@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -262,6 +263,7 @@ class VesselImpl {
   MATRIX3 surfR = identity();       // landed: rotation vessel->planet
   mutable Geo geo;  // see geoOf
 
+  size_t stepper = SIZE_MAX;  // its place in World::steppers, if the frame calls its module
   ParseScratch scratch;
   struct PendingAttach {
     bool set = false;
@@ -271,6 +273,12 @@ class VesselImpl {
   } pendingAttach;
 
   double mass() const;
+  // Ground contact changes go through here, so the driver hears of them.
+  void setGroundContact(bool on) {
+    if (landed == on) return;
+    landed = on;
+    tellChange({.kind = WorldChange::Landed, .vessel = this, .on = on});
+  }
   Propellant* defaultProp() const;
   Attachment* parentLink() const;      // my to-parent point while attached, else null
   VesselImpl* parent() const;
@@ -305,6 +313,14 @@ const Geo& horizonOf(const VesselImpl* v);        // the same with the horizon a
 void applyClassItems(VesselImpl* v, const ConfigFile& cfg, InputError* err, bool* ok);
 void stepVessels(double dt);                      // forces and integration of every vessel
 void killrot(VesselImpl* v, double dt);
+void dropStepper(VesselImpl* v);  // the frame calls its module no more
+// Switch a navigation mode, telling the driver when it changes.
+inline void setNavmode(VesselImpl* v, int mode, bool on) {
+  const unsigned bit = 1u << mode;
+  if (((v->navmodes & bit) != 0) == on) return;
+  v->navmodes ^= bit;
+  tellChange({.kind = WorldChange::Navmode, .vessel = v, .navmode = mode, .on = on});
+}
 
 // Frame matrices for arot angles (radians): R = Rx(a) Ry(b) Rz(c).
 MATRIX3 rotFromAngles(const VECTOR3& a);
@@ -330,6 +346,18 @@ struct World {
   VesselImpl* focus = nullptr;
   std::vector<VesselImpl*> children;  // the step's attached vessels (kept to spare allocations)
   size_t pendingDeletes = 0;          // vessels marked for deletion at the end of the frame
+  size_t firing = 0;                  // vessels whose thrusters gave thrust in the last step
+  // The module callbacks a frame calls, in list order and side by side, so
+  // that the pre- and post-step passes over a large world read nothing else.
+  // A vessel going away leaves a hole (null) until the frame's end closes it.
+  struct Stepper {
+    VESSEL2* callbacks;
+    VesselImpl* vessel;
+  };
+  std::vector<Stepper> steppers;
+  bool stepperHoles = false;
+  // The driver's change listeners, by id (WorldChange).
+  std::vector<std::pair<int, std::function<void(const WorldChange&)>>> listeners;
   double cameraScale = 1;
   std::map<std::string, std::unique_ptr<MeshTemplate>> meshTemplates;
   std::map<std::string, std::unique_ptr<Texture>> textures;

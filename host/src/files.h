@@ -91,6 +91,7 @@ struct File {
   std::string path;      // the file itself
   RunPath run;           // written below the run folder: its folder and the file's name there
   SafeFile whole;        // FILE_OUT: written whole or not at all
+  std::string runName;   // and its name relative to the run folder, as the driver is told it
   std::FILE* out = nullptr;  // where writes go: whole's stream, an appended file, a memory stream
   bool failed = false;   // a write failed: the whole file is dropped on close
 

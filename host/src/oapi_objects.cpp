@@ -49,6 +49,7 @@ bool oapiDeleteVessel(OBJHANDLE h, OBJHANDLE hAlt) {
   if (!isVessel(h)) return false;
   if (!V(h)->pendingDelete) ++world().pendingDeletes;
   V(h)->pendingDelete = true;  // removed at the end of the frame
+  dropStepper(V(h));
   if (world().focus == V(h) && isVessel(hAlt) && !V(hAlt)->pendingDelete) oapiSetFocusObject(hAlt);
   return true;
 }

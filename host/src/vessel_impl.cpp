@@ -102,7 +102,7 @@ void VesselImpl::setLanded(double lng, double lat, double hdg) {
   MATRIX3 Bp = _M(up.x, fwdP.x, sP.x, up.y, fwdP.y, sP.y, up.z, fwdP.z, sP.z);
   surfR = mul(Bp, transp(Bv));
   surfPos = up * r;
-  landed = true;
+  setGroundContact(true);
   MATRIX3 P = planet::rot(planetAngle());
   pos = mul(P, surfPos);
   R = mul(P, surfR);
@@ -114,7 +114,7 @@ void VesselImpl::captureSurface() {
   MATRIX3 P = planet::rot(planetAngle());
   surfPos = tmul(P, pos);
   surfR = mul(transp(P), R);
-  landed = true;
+  setGroundContact(true);
   vel = planet::surfaceVel(pos);
   omega = _V(0, 0, 0);
 }

@@ -99,7 +99,7 @@ void VESSEL::DefSetStateEx(const void* status) const {
   if (vs->status == 1) {
     v->setLanded(vs->surf_lng, vs->surf_lat, vs->surf_hdg);
   } else {
-    v->landed = false;
+    v->setGroundContact(false);
     v->pos = vs->rpos;
     v->vel = vs->rvel;
     v->R = rotFromAngles(vs->arot);
@@ -276,18 +276,18 @@ void VESSEL::HorizonInvRot(const VECTOR3& rh, VECTOR3& rloc) const {
 
 bool VESSEL::ActivateNavmode(int mode) {
   if (mode < NAVMODE_KILLROT || mode > NAVMODE_HOLDALT) return false;
-  vimpl_->navmodes |= 1u << mode;
+  setNavmode(vimpl_, mode, true);
   return true;
 }
 bool VESSEL::DeactivateNavmode(int mode) {
   if (mode < NAVMODE_KILLROT || mode > NAVMODE_HOLDALT) return false;
   bool was = vimpl_->navmodes & (1u << mode);
-  vimpl_->navmodes &= ~(1u << mode);
+  setNavmode(vimpl_, mode, false);
   return was;
 }
 bool VESSEL::ToggleNavmode(int mode) {
   if (mode < NAVMODE_KILLROT || mode > NAVMODE_HOLDALT) return false;
-  vimpl_->navmodes ^= 1u << mode;
+  setNavmode(vimpl_, mode, !(vimpl_->navmodes & (1u << mode)));
   return true;
 }
 bool VESSEL::GetNavmodeState(int mode) {

@@ -43,8 +43,10 @@ void destroyVessel(VesselImpl* v) {
     v->iface = nullptr;
     v->callbacks = nullptr;
   }
+  dropStepper(v);
   w.handles.erase(v);
   w.byName.erase(lowerName(v->name));
+  tellChange({.kind = WorldChange::VesselDeleted, .vessel = v});
   // From the back: the newest vessels are the likeliest to go, and clearing the
   // world removes them last to first.
   auto it = std::find_if(w.vessels.rbegin(), w.vessels.rend(), [v](auto& p) { return p.get() == v; });
@@ -58,6 +60,20 @@ void destroyVessel(VesselImpl* v) {
   }
 }
 
+// Close the holes vessels that went away left among the steppers.
+void closeStepperHoles() {
+  World& w = world();
+  if (!w.stepperHoles) return;
+  size_t k = 0;
+  for (World::Stepper& s : w.steppers)
+    if (s.callbacks) {
+      s.vessel->stepper = k;
+      w.steppers[k++] = s;
+    }
+  w.steppers.resize(k);
+  w.stepperHoles = false;
+}
+
 void runDeletions() {
   World& w = world();
   if (!w.pendingDeletes) return;
@@ -66,6 +82,7 @@ void runDeletions() {
     VesselImpl* v = w.vessels[i].get();
     if (v->pendingDelete) {
       std::string name = v->name;
+      if (dotp(v->thrustF, v->thrustF) > 0) --w.firing;
       destroyVessel(v);
       recordEvent(Event::VesselDeleted, name, "");
     } else {
@@ -76,6 +93,28 @@ void runDeletions() {
 }  // namespace
 
 World g_world;
+
+void dropStepper(VesselImpl* v) {
+  World& w = world();
+  if (v->stepper == SIZE_MAX) return;
+  w.steppers[v->stepper].callbacks = nullptr;
+  w.stepperHoles = true;
+  v->stepper = SIZE_MAX;
+}
+
+void tellChange(WorldChange c) {
+  World& w = world();
+  if (w.listeners.empty()) return;
+  c.simt = w.t;
+  // By index, each called through a copy: a listener may stop listening
+  // while it is told.
+  for (size_t i = 0; i < w.listeners.size();) {
+    const int id = w.listeners[i].first;
+    auto fn = w.listeners[i].second;
+    fn(c);
+    if (i < w.listeners.size() && w.listeners[i].first == id) ++i;
+  }
+}
 
 Body g_earth;
 
@@ -133,6 +172,9 @@ VESSEL* makeVessel(const std::string& name, VesselClass* cls, const VESSELSTATUS
   v->cls = cls;
   w.handles.insert(v);
   w.byName[lowerName(name)] = v;
+  // Told now, in the order the vessels are listed, also when one is made
+  // while another is being made.
+  tellChange({.kind = WorldChange::VesselCreated, .vessel = v});
   if (cls->lib && cls->lib->ovcInit) {
     v->iface = cls->lib->ovcInit(v, 1);
     if (!v->iface)
@@ -143,6 +185,10 @@ VESSEL* makeVessel(const std::string& name, VesselClass* cls, const VESSELSTATUS
   }
   // The callbacks are found once here rather than in every frame.
   v->callbacks = asVessel2(v->iface);
+  if (v->callbacks && !v->ownsIface) {
+    v->stepper = w.steppers.size();
+    w.steppers.push_back({v->callbacks, v});
+  }
   if (!w.focus && v->focusEnabled) w.focus = v;
 
   VESSEL2* v2 = v->callbacks;
@@ -218,6 +264,8 @@ bool bindPendingAttachments(InputError* err) {
 void clearWorld() {
   World& w = world();
   while (!w.vessels.empty()) destroyVessel(w.vessels.back().get());
+  w.steppers.clear();
+  w.stepperHoles = false;
   w.handles.clear();
   w.pendingDeletes = 0;
   w.byName.clear();
@@ -236,14 +284,17 @@ Simulation::Simulation(const SimOptions& opt) {
   w.mjd0 = planet::kEpochMjd;
   w.theta0 = 0;
   w.cameraScale = 1;
+  w.firing = 0;
+  w.listeners.clear();
   g_current = this;
   filesStart(opt);
 }
 
 Simulation::~Simulation() {
+  World& w = world();
+  w.listeners.clear();  // the world's end is not told
   clearWorld();
   filesStop();
-  World& w = world();
   w.meshTemplates.clear();
   w.textures.clear();
   if (g_current == this) g_current = nullptr;
@@ -267,25 +318,35 @@ void Simulation::step() {
   World& w = world();
   double dt = w.dt;
   double mjd = w.mjd();
-  for (size_t i = 0; i < w.vessels.size(); ++i) {
-    VesselImpl* v = w.vessels[i].get();
-    if (v->callbacks && !v->ownsIface && !v->pendingDelete) v->callbacks->clbkPreStep(w.t, dt, mjd);
-  }
+  closeStepperHoles();  // of vessels that went away between frames
+  // Index loops: a vessel made during a pass is appended, and is called in it.
+  for (size_t i = 0; i < w.steppers.size(); ++i)
+    if (VESSEL2* cb = w.steppers[i].callbacks) cb->clbkPreStep(w.t, dt, mjd);
   stepVessels(dt);
   w.nstep++;
   w.t = w.nstep * dt;
   mjd = w.mjd();
-  // Index loop: vessels created here are appended and get their first
-  // post-step in this same frame.
-  for (size_t i = 0; i < w.vessels.size(); ++i) {
-    VesselImpl* v = w.vessels[i].get();
-    if (v->callbacks && !v->ownsIface && !v->pendingDelete) v->callbacks->clbkPostStep(w.t, dt, mjd);
-  }
+  for (size_t i = 0; i < w.steppers.size(); ++i)
+    if (VESSEL2* cb = w.steppers[i].callbacks) cb->clbkPostStep(w.t, dt, mjd);
   runDeletions();
+  closeStepperHoles();
   uiEndFrame();
 }
 
 double Simulation::simTime() const { return world().t; }
+
+int Simulation::listen(std::function<void(const WorldChange&)> fn) {
+  static int lastId = 0;
+  world().listeners.emplace_back(++lastId, std::move(fn));
+  return lastId;
+}
+
+void Simulation::stopListening(int id) {
+  auto& l = world().listeners;
+  l.erase(std::remove_if(l.begin(), l.end(), [id](const auto& e) { return e.first == id; }), l.end());
+}
+
+bool Simulation::thrustInLastStep() const { return world().firing > 0; }
 double Simulation::mjd() const { return world().mjd(); }
 double Simulation::dt() const { return world().dt; }
 

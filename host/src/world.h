@@ -32,6 +32,7 @@ struct ConfigFile {
   // every item.
   std::unordered_map<std::string, size_t> firstOf;
   size_t indexed = 0;
+  static constexpr size_t kScanUpTo = 8;  // items looked through without the index
   void makeIndex();
 };
 
@@ -59,6 +60,9 @@ VesselClass* findVesselClass(const std::string& classname, InputError* err);
 // Record an event (log line, debug line, vessel created, sound cue, ...) and
 // hand it to the listener.
 void recordEvent(Event::Kind kind, const std::string& who, const std::string& text);
+
+// Tell the driver's listeners what changed (hostsim.h); simt is filled in here.
+void tellChange(WorldChange c);
 
 // Called by the Simulation constructor and destructor (engine side) so the files
 // side can open the log in the run folder and, at the end, close dialogs, call
