@@ -236,7 +236,7 @@ void filesStart(const SimOptions& opt) {
   } else {
     fs::create_directories(g_folders.outDir, ec);
   }
-  uiStart();
+  uiStart(opt.keepEvents);
 }
 
 void filesStop() {
