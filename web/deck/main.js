@@ -130,6 +130,11 @@ function frame() {
 }
 requestAnimationFrame(frame);
 
+// The plots and the map are the costly part of a frame and need not move
+// twenty times a second: they are redrawn a few times a second at most.
+const PLOTS_EVERY = 200;  // ms
+let plotsAt = 0;
+
 function draw(state) {
   $('clock').textContent = `t = ${state.t.toFixed(2)} s`;
   $('met').textContent = state.flight && state.flight.met !== null ? `MET ${hms(state.flight.met)}` : '';
@@ -145,8 +150,11 @@ function draw(state) {
   drawKeys(state);
   drawFlight(state);
   drawGround(state.vessels);
-  charts.show(state.focus);
-  map.draw(state);
+  if (performance.now() - plotsAt >= PLOTS_EVERY) {
+    plotsAt = performance.now();
+    charts.show(state.focus);
+    map.draw(state);
+  }
   view.update(state);
   log.show();
 }

@@ -237,7 +237,7 @@ async function mannedFlight(ctx) {
       // The Altitude - Speed window has been open all along: its fields are in
       // the log at most once every ten simulated seconds each, not every step.
       const met = (await state(page)).flight.met;
-      const fields = log.split('\n').filter((l) => /control\s+Altitude - Speed/.test(l)).length;
+      const fields = log.split('\n').filter((l) => /control\s+"Altitude - Speed"/.test(l)).length;
       assert.ok(fields > 0 && fields <= 8 * (met + 500) / 10, `${fields} lines of window fields by MET ${met}`);
       assert.match(log, /created\s+TALVOR\\LES_1: /);
       assert.match(log, /created\s+Tfairingcustom_1: /);
