@@ -88,6 +88,7 @@ bench: build
 	./$(BUILD)/bin/bench_host
 	./$(BUILD)/bin/bench_deck
 	node bench/report_page.mjs $(BUILD)
+	node bench/deck_page.mjs $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-sanitize

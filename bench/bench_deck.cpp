@@ -70,7 +70,7 @@ DeckRun deckRun(const fs::path& scenario, const fs::path& out) {
   std::atomic<bool> stop{false};
   std::thread page([&] {
     httplib::Client c("127.0.0.1", port);
-    c.Get("/api/stream", [&](const char*, size_t n) {
+    c.Get("/api/stream", httplib::Headers{{"X-Deck-Token", server.token()}}, [&](const char*, size_t n) {
       received += n;
       return true;  // to the end of the stream
     });

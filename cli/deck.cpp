@@ -75,9 +75,12 @@ int deckCommand(const DeckCommandOptions& o, const char* argv0) {
                  o.bind.c_str(), fixedPort ? o.port : kDefaultDeckPort);
     return 1;
   }
-  const std::string host = o.bind.find(':') != std::string::npos ? "[" + o.bind + "]" : o.bind;
   std::printf("talvor: flying %s, run folder %s\n", opt.scenario.c_str(), opt.sim.outDir.c_str());
-  std::printf("the flight deck: http://%s:%d/  (Ctrl+C ends the flight)\n", host.c_str(), port);
+  if (!server.loopback())
+    std::printf("talvor deck: WARNING: listening on %s, not only on this machine: whoever can reach it and has the "
+                "address below (its token) can fly this deck; the connection is not encrypted\n",
+                o.bind.c_str());
+  std::printf("the flight deck: %s  (Ctrl+C ends the flight)\n", server.url().c_str());
   std::fflush(stdout);
 
   struct sigaction sa {};

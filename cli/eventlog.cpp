@@ -31,9 +31,9 @@ const char* kindName(host::Event::Kind k) {
 
 namespace {
 
-void printLine(double simt, int kind, const std::string& who, const std::string& text) {
+void printLine(double simt, host::Event::Kind kind, const std::string& who, const std::string& text) {
   std::string w = who.empty() ? "" : who + (text.empty() ? "" : ": ");
-  std::printf("[%9.2f] %-8s %s%s\n", simt, kindName(host::Event::Kind(kind)), w.c_str(), text.c_str());
+  std::printf("[%9.2f] %-8s %s%s\n", simt, kindName(kind), w.c_str(), text.c_str());
 }
 
 constexpr double kControlPeriod = 10;  // s between two lines of one control
@@ -57,11 +57,13 @@ constexpr double kReachedKm = 10, kReachedDeg = 0.1;
 
 }  // namespace
 
+EventLog::EventLog(double dt, Sink sink) : dt_(dt), sink_(sink ? std::move(sink) : Sink(printLine)) {}
+
 void EventLog::showControl(const std::string& who, Shown& c, double simt) {
   c.hasPending = false;
   const bool everShown = c.at > -1e299;
   if (everShown && c.pending == c.shown) return;
-  printLine(simt, host::Event::Control, who, c.pending);
+  sink_(simt, host::Event::Control, who, c.pending);
   c.shown = c.pending;
   c.at = simt;
 }
@@ -104,7 +106,7 @@ void EventLog::print(const host::Event& e) {
     close(k, it->second);
     runs_.erase(it);
   }
-  printLine(e.simt, int(e.kind), e.who, e.text);
+  sink_(e.simt, e.kind, e.who, e.text);
   runs_[k] = Run{e.simt, e.simt, 0, 0};
 }
 
@@ -136,7 +138,7 @@ void EventLog::close(const Key& k, const Run& r) {
   std::snprintf(until, sizeof until, "until %.2f s", r.last);
   std::string text = std::get<2>(k) + " (again " +
                      (r.longestGap <= 1.5 * dt_ + 1e-9 ? "every frame, " + times : times + ", " + until) + ")";
-  printLine(r.last, std::get<0>(k), std::get<1>(k), text);
+  sink_(r.last, host::Event::Kind(std::get<0>(k)), std::get<1>(k), text);
 }
 
 ReportEcho::ReportEcho(const std::string& runDir) : runDir_(runDir) {

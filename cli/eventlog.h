@@ -6,6 +6,7 @@
 // most once every 10 simulated seconds, showing its latest text.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <tuple>
@@ -20,7 +21,9 @@ const char* kindName(host::Event::Kind k);
 
 class EventLog {
  public:
-  explicit EventLog(double dt) : dt_(dt) {}
+  // Where the lines go: printed as `talvor fly` prints them unless given.
+  using Sink = std::function<void(double simt, host::Event::Kind kind, const std::string& who, const std::string& text)>;
+  explicit EventLog(double dt, Sink sink = {});
   void print(const host::Event& e);
   // Close the runs of repeats that did not recur in the frame that just ended.
   void endFrame(double simt);
@@ -44,6 +47,7 @@ class EventLog {
   void control(const host::Event& e);
   void showControl(const std::string& who, Shown& c, double simt);
   double dt_;
+  Sink sink_;
   std::map<Key, Run> runs_;
   std::map<std::string, Shown> controls_;  // by window and control
 };

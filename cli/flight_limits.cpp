@@ -26,7 +26,13 @@ std::optional<double> parseNumber(const std::string& text, const Range& r) {
 std::optional<double> parseSpeed(const std::string& text) {
   if (text == "paused") return 0.0;
   if (text == "max") return kSpeedMax;
+  if (text == "0") return 0.0;
   return parseNumber(text, kSpeed);
+}
+
+std::optional<double> speedOf(double v) {
+  if (v == 0 || kSpeed.contains(v)) return v;
+  return std::nullopt;
 }
 
 }  // namespace talvor::limits

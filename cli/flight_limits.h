@@ -23,14 +23,16 @@ inline constexpr Range kStep{1e-4, 10, "s"};
 inline constexpr Range kFlightTime{1e-4, 1e7, "s"};
 // The calendar time the modules read (and seed their random draws with).
 inline constexpr Range kClock{0, 1e12, "s since 1970"};
-// How fast a flight is run: simulated seconds per wall second; 0 pauses.
-inline constexpr Range kSpeed{0, 1e6, "times real time"};
+// How fast a flight is run: simulated seconds per wall second, or 0 to pause.
+// A speed near zero would wake the loop for nothing, over and over.
+inline constexpr Range kSpeed{0.1, 1e5, "times real time"};
 inline constexpr double kSpeedMax = -1;  // as fast as it can
 
 // The whole text as a finite number within r; nothing when it is anything
 // else ("nan", "inf", "1e-300", "5 s", "").
 std::optional<double> parseNumber(const std::string& text, const Range& r);
-// A speed as text: "paused" (0), "max" (kSpeedMax) or a number within kSpeed.
+// A speed: "paused" or 0 (0), "max" (kSpeedMax) or a number within kSpeed.
 std::optional<double> parseSpeed(const std::string& text);
+std::optional<double> speedOf(double v);
 
 }  // namespace talvor::limits

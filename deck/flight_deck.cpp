@@ -35,10 +35,14 @@ Reply Reply::error(int status, const std::string& message) {
   return Reply{status, json{{"error", message}}.dump(-1, ' ', false, json::error_handler_t::replace)};
 }
 
-FlightDeck::FlightDeck(DeckOptions o, Outbox& out) : opt_(std::move(o)), out_(out) { clock_.speed = opt_.speed; }
+FlightDeck::FlightDeck(DeckOptions o, Outbox& out) : opt_(std::move(o)), out_(out) {
+  clock_.speed = opt_.speed;
+  opt_.sim.keepEvents = false;  // they go to the pages; a run of any length must not pile them up
+}
 
 FlightDeck::~FlightDeck() {
   endCommands();
+  if (log_) log_->flushAll();
   sim_.reset();  // modules unloaded while the outbox still listens
 }
 
@@ -50,8 +54,15 @@ void FlightDeck::endCommands() {
   commands_.clear();
 }
 
+// Events reach the pages as `talvor fly` prints them: a run of repeats as its
+// first and a closing count, a window field that keeps changing at most every
+// ten simulated seconds. That keeps the log readable and the replay small.
 void FlightDeck::listen() {
-  sim_->setEventListener([this](const host::Event& e) { out_.post("event", eventJson(e)); });
+  log_ = std::make_unique<talvor::EventLog>(
+      sim_->dt(), [this](double simt, host::Event::Kind kind, const std::string& who, const std::string& text) {
+        out_.post("event", eventJson(host::Event{kind, simt, who, text}));
+      });
+  sim_->setEventListener([this](const host::Event& e) { log_->print(e); });
   sim_->listen([this](const host::WorldChange& c) {
     const fs::path file(c.file);
     if (c.kind == host::WorldChange::FileWritten && file.filename() == "launchreport.txt" &&
@@ -63,6 +74,8 @@ void FlightDeck::listen() {
 bool FlightDeck::openWorld(const std::string& scenario, host::InputError* err) {
   sim_.reset();
   reportsWritten_.clear();
+  watch_ = talvor::FlightWatch();
+  met_ = MissionClock();
   sim_ = std::make_unique<host::Simulation>(opt_.sim);
   listen();
   if (!sim_->loadScenario(scenario, err)) return false;
@@ -93,6 +106,7 @@ bool FlightDeck::load(host::InputError* err) {
 
 void FlightDeck::stepOnce() {
   sim_->step();
+  log_->endFrame(sim_->simTime());
   watch_.update(sim_->simTime());
   simTime_ = sim_->simTime();
   sampleIfDue();
@@ -100,13 +114,15 @@ void FlightDeck::stepOnce() {
 
 void FlightDeck::sampleIfDue() {
   if (sim_->simTime() < nextSample_ - 1e-9) return;
-  out_.post("sample", sampleJson(*sim_, watch_));
+  // One series per vessel, as the page plots them.
+  VESSEL* focus = oapiGetFocusInterface();
+  out_.post("sample", sampleJson(*sim_, watch_, met_), Outbox::Keep::Thinned, focus ? focus->GetName() : "");
   nextSample_ += opt_.sampleEvery;
 }
 
 void FlightDeck::publishState() {
   watchReports();
-  out_.setState(stateJson(*sim_, watch_, clock_));
+  out_.setState(stateJson(*sim_, watch_, clock_, met_));
 }
 
 // Launch reports the modules append in the run folder (<class>/launchreport.txt):
@@ -219,6 +235,10 @@ std::string FlightDeck::boxRefusal(std::optional<uintptr_t> box) const {
 Reply FlightDeck::answerInputBox(const std::string& text, std::optional<uintptr_t> box) {
   return submit([this, text, box] {
     if (std::string why = boxRefusal(box); !why.empty()) return Reply::error(409, why);
+    const int length = sim_->inputBoxes().front().length;
+    if (text.size() > static_cast<size_t>(std::max(length, 1)))
+      return Reply::error(400, "the answer is " + std::to_string(text.size()) + " characters long; the box takes at most " +
+                                   std::to_string(std::max(length, 1)));
     sim_->queueInputAnswer(text);
     return Reply{};
   });
@@ -298,6 +318,7 @@ Reply FlightDeck::loadSaved(const std::string& name) {
     const std::string keep = (fs::path(runDir()) / ".deck-before-load.scn").string();
     std::string err;
     if (!sim_->saveScenario(keep, &err)) return Reply::error(500, err);
+    log_->flushAll();
     // A new world starts a new host log: the old one is kept beside it.
     sim_.reset();
     std::error_code ec;

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "eventlog.h"
 #include "hostsim.h"
 #include "outbox.h"
 #include "telemetry.h"
@@ -88,6 +89,8 @@ class FlightDeck {
   Outbox& out_;
   std::unique_ptr<host::Simulation> sim_;
   talvor::FlightWatch watch_;
+  std::unique_ptr<talvor::EventLog> log_;  // events folded as `talvor fly` prints them
+  MissionClock met_;
   Clock clock_;
   double nextSample_ = 0;
   bool reanchor_ = true;  // the speed changed: pace from here

@@ -1,5 +1,6 @@
 #include "telemetry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -36,11 +37,23 @@ json vec(const VECTOR3& v) { return json::array({v.x, v.y, v.z}); }
 // Mach number in vacuum...) go as null, which JSON can carry.
 json num(double x) { return std::isfinite(x) ? json(x) : json(nullptr); }
 
+// The vessel's own pitch. A vessel held by another (a launcher on its pad)
+// reports its holder's attitude through the host's API, which is not how it
+// stands.
+double ownPitch(VESSEL* v) {
+  VECTOR3 pos;
+  v->GetRelativePos(v->GetGravityRef(), pos);
+  MATRIX3 R;
+  v->GetRotationMatrix(R);
+  const VECTOR3 up = tmul(R, pos / length(pos));
+  return std::asin(std::clamp(up.z, -1.0, 1.0));
+}
+
 // The flight data of one vessel, as the plots and the HUD panel read it.
-json flightData(const host::Simulation& sim, const talvor::FlightWatch& watch, VESSEL* v) {
+json flightData(const host::Simulation& sim, const talvor::FlightWatch& watch, MissionClock& clock, VESSEL* v) {
   talvor::OwnKeys k = talvor::ownKeys(sim, v);
   double met = NAN;
-  if (!k.met.empty()) met = std::atof(k.met.c_str());
+  if (!k.met.empty()) met = clock.at(v->GetName(), std::atof(k.met.c_str()), sim.simTime());
   else if (double m = watch.met(v->GetName(), sim.simTime()); m >= 0) met = m;
   VECTOR3 vel, pos;
   v->GetRelativeVel(v->GetGravityRef(), vel);
@@ -56,7 +69,7 @@ json flightData(const host::Simulation& sim, const talvor::FlightWatch& watch, V
               {"vorb", num(length(vel))},
               {"q", num(v->GetDynPressure())},
               {"mach", num(v->GetMachNumber())},
-              {"pitch", num(v->GetPitch() * DEG)},
+              {"pitch", num(ownPitch(v) * DEG)},
               {"hdg", num(host::vesselHeading(v) * DEG)},
               {"thr", num(v->GetThrusterGroupLevel(THGROUP_MAIN))},
               {"mass", num(v->GetMass())},
@@ -91,16 +104,26 @@ double planetTurn(VESSEL* v) {
 
 }  // namespace
 
+double MissionClock::at(const std::string& vessel, double own, double simt) {
+  auto [it, fresh] = seen_.try_emplace(vessel, Seen{own, simt - own});
+  Seen& s = it->second;
+  if (fresh || own != s.own) {
+    s = Seen{own, simt - own};
+    return own;
+  }
+  return own >= 0 ? simt - s.offset : own;
+}
+
 std::string eventJson(const host::Event& e) {
   return dump(json{{"kind", kindName(e.kind)}, {"t", e.simt}, {"who", e.who}, {"text", e.text}});
 }
 
-std::string sampleJson(const host::Simulation& sim, const talvor::FlightWatch& watch) {
+std::string sampleJson(const host::Simulation& sim, const talvor::FlightWatch& watch, MissionClock& met) {
   VESSEL* v = oapiGetFocusInterface();
-  return v ? dump(flightData(sim, watch, v)) : std::string("null");
+  return v ? dump(flightData(sim, watch, met, v)) : std::string("null");
 }
 
-std::string stateJson(host::Simulation& sim, const talvor::FlightWatch& watch, const Clock& clock) {
+std::string stateJson(host::Simulation& sim, const talvor::FlightWatch& watch, const Clock& clock, MissionClock& met) {
   json s{{"t", sim.simTime()},
          {"mjd", sim.mjd()},
          {"dt", sim.dt()},
@@ -134,7 +157,7 @@ std::string stateJson(host::Simulation& sim, const talvor::FlightWatch& watch, c
   s["vessels"] = vessels;
   s["turn"] = turn;
   if (focus) {
-    json f = flightData(sim, watch, focus);
+    json f = flightData(sim, watch, met, focus);
     f["orbit"] = orbit(focus);
     s["flight"] = f;
   } else {
@@ -170,7 +193,7 @@ std::string stateJson(host::Simulation& sim, const talvor::FlightWatch& watch, c
   }
   s["windows"] = windows;
   json boxes = json::array();
-  for (const host::InputBoxView& b : sim.inputBoxes()) boxes.push_back(json{{"id", b.id}, {"title", b.title}});
+  for (const host::InputBoxView& b : sim.inputBoxes()) boxes.push_back(json{{"id", b.id}, {"title", b.title}, {"length", b.length}});
   s["boxes"] = boxes;
   return dump(s);
 }

@@ -68,6 +68,7 @@ struct SimOptions {
   std::vector<std::string> moduleDirs;  // where the modules' shared libraries are
   std::optional<int64_t> calendarTime;  // seconds the modules read as the calendar time; unset: the real time
   DWORD viewportWidth = 1280, viewportHeight = 800;  // pixels, as oapiGetViewportSize reports them
+  bool keepEvents = true;      // false: events go only to the listener (a run of any length in bounded memory)
 };
 
 // One text call of a HUD drawing: where it went and what it said.
@@ -101,6 +102,7 @@ struct AnnotationView {
 struct InputBoxView {
   uintptr_t id = 0;  // never reused in a run
   std::string title;
+  int length = 20;  // characters the box shows (the module's vislen)
 };
 
 // ---------------------------------------------------------------------------
@@ -169,7 +171,8 @@ class Simulation {
   std::vector<AnnotationView> annotations() const;
   std::vector<InputBoxView> inputBoxes() const;
 
-  // What happened. The listener (if any) sees each event as it is recorded.
+  // What happened (nothing kept without SimOptions::keepEvents). The listener
+  // (if any) sees each event as it is recorded.
   const std::vector<Event>& events() const;
   void setEventListener(std::function<void(const Event&)> fn);
   std::string debugString() const;

@@ -320,7 +320,7 @@ void filesStart(const SimOptions& opt) {
   } else {
     fs::create_directories(g_folders.outDir, ec);
   }
-  uiStart();
+  uiStart(opt.keepEvents);
 }
 
 void filesStop() {

@@ -135,7 +135,7 @@ bool fileFinish(File* f, std::string* msg);
 
 namespace host {
 // Start and end of the parts of the files side (called by filesStart/filesStop).
-void uiStart();         // open the log, clear every record
+void uiStart(bool keepEvents);  // open the log, clear every record; keep the events or only hand them on
 void uiCloseWindows();  // close the dialogs still open
 void uiStop();          // close the log
 void unloadModules();   // ExitModule and unload every plug-in, forget the classes

@@ -14,6 +14,7 @@ namespace host {
 namespace {
 
 std::vector<Event> g_events;
+bool g_keepEvents = true;
 std::function<void(const Event&)> g_listener;
 std::FILE* g_log = nullptr;
 char g_debug[256];
@@ -25,6 +26,7 @@ uintptr_t g_nextNote = 1;
 struct InputBoxRec {
   uintptr_t id;
   std::string title;
+  int length;  // characters the box shows
   bool (*clbk)(void*, char*, void*);
   void* usrdata;
 };
@@ -68,11 +70,13 @@ class RecordingSketchpad : public oapi::Sketchpad {
 
 void recordEvent(Event::Kind kind, const std::string& who, const std::string& text) {
   Simulation* sim = Simulation::current();
-  g_events.push_back(Event{kind, sim ? sim->simTime() : 0.0, who, text});
-  if (g_listener) g_listener(g_events.back());
+  Event e{kind, sim ? sim->simTime() : 0.0, who, text};
+  if (g_listener) g_listener(e);
+  if (g_keepEvents) g_events.push_back(std::move(e));
 }
 
-void uiStart() {
+void uiStart(bool keepEvents) {
+  g_keepEvents = keepEvents;
   g_events.clear();
   std::memset(g_debug, 0, sizeof g_debug);
   g_debugShown.clear();
@@ -142,7 +146,7 @@ bool Simulation::cancelInputBox() {
 
 std::vector<InputBoxView> Simulation::inputBoxes() const {
   std::vector<InputBoxView> out;
-  for (const auto& b : g_boxes) out.push_back(InputBoxView{b.id, b.title});
+  for (const auto& b : g_boxes) out.push_back(InputBoxView{b.id, b.title, b.length});
   return out;
 }
 
@@ -235,9 +239,9 @@ void oapiAnnotationSetText(NOTEHANDLE h, char* text) {
   host::recordEvent(host::Event::Annotation, "", t);
 }
 
-void oapiOpenInputBox(char* title, bool (*clbk)(void*, char*, void*), char* /*buf*/, int /*vislen*/, void* usrdata) {
+void oapiOpenInputBox(char* title, bool (*clbk)(void*, char*, void*), char* /*buf*/, int vislen, void* usrdata) {
   std::string t = title ? title : "";
-  host::g_boxes.push_back({host::g_nextBox++, t, clbk, usrdata});
+  host::g_boxes.push_back({host::g_nextBox++, t, vislen, clbk, usrdata});
   host::recordEvent(host::Event::InputBox, "", "open: " + t);
   host::answerBoxes();
 }

@@ -73,3 +73,57 @@ TEST(Outbox, LastEventIdIsANumberOrNothing) {
       {"", 0}, {"17", 17}, {"-3", 0}, {"12abc", 0}, {"99999999999999999999999", 0}, {" 5", 0}};
   for (const auto& [text, id] : cases) EXPECT_EQ(deck::parseLastEventId(text), id) << "\"" << text << "\"";
 }
+
+// What later pages are handed stays bounded: events all kept, samples thinned
+// per series with the recent ones whole, a description kept in its latest
+// version, nothing from before a reset; a page reading it all gets every
+// event in order and is told which numbers it passes over.
+TEST(Outbox, KeepsEveryEventButOnlyABudgetOfSamplesPerSeries) {
+  deck::Outbox box(100, 40);
+  using Keep = deck::Outbox::Keep;
+  box.post("event", "{\"old\":1}");
+  box.post("reset", "{}");
+  int events = 0;
+  for (int i = 1; i <= 5000; ++i) {
+    box.post("sample", "{\"a\":" + std::to_string(i) + "}", Keep::Thinned, "A");
+    if (i % 2) box.post("sample", "{\"b\":" + std::to_string(i) + "}", Keep::Thinned, "B");
+    if (i % 97 == 0) box.post("event", "{\"e\":" + std::to_string(++events) + "}");
+    if (i % 1000 == 0) box.post("vessel", "{\"v\":" + std::to_string(i) + "}", Keep::Latest, "L");
+  }
+  EXPECT_LE(box.keptMessages(), 2 * 100 + events + 1 + 1u);
+
+  deck::Outbox::Cursor c;
+  std::vector<sse::Frame> got;
+  uint64_t announcedTo = 0, left = 0;
+  for (std::string chunk; !(chunk = box.take(c, 0ms, 4096)).empty();)
+    for (auto& f : sse::parse(chunk)) {
+      if (f.event == "skipped") {
+        announcedTo = std::stoull(f.data.substr(f.data.find("\"to\":") + 5));
+        left += std::stoull(f.data.substr(f.data.find("\"left\":") + 7));
+      } else if (f.id) {
+        if (!got.empty() && f.id != got.back().id + 1) {
+          EXPECT_LE(f.id, announcedTo + 1) << "numbers passed over without a word";
+        }
+        got.push_back(f);
+      }
+    }
+  ASSERT_FALSE(got.empty());
+  EXPECT_EQ(got.front().event, "reset") << "what came before the reset is gone";
+  EXPECT_EQ(got.size() + left, c.next - 1) << "every number is either delivered or announced as left out";
+  std::vector<int> e, a;
+  std::vector<std::string> v;
+  for (const auto& f : got) {
+    if (f.event == "event") e.push_back(std::stoi(f.data.substr(5)));
+    if (f.event == "vessel") v.push_back(f.data);
+    if (f.event == "sample" && f.data[2] == 'a') a.push_back(std::stoi(f.data.substr(5)));
+  }
+  ASSERT_EQ(e.size(), static_cast<size_t>(events));
+  for (int i = 0; i < events; ++i) EXPECT_EQ(e[i], i + 1);
+  EXPECT_EQ(v, std::vector<std::string>{"{\"v\":5000}"});
+  // Series A: within its budget, the first and the last 40 whole, and the
+  // older a stretch, the wider its spacing.
+  ASSERT_LE(a.size(), 100u);
+  EXPECT_EQ(a.front(), 1);
+  for (int i = 0; i < 40; ++i) EXPECT_EQ(a[a.size() - 40 + i], 5000 - 39 + i);
+  EXPECT_GT(a[1] - a[0], a[a.size() - 40] - a[a.size() - 41]);
+}

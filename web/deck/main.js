@@ -1,7 +1,7 @@
 // The flight deck page: wires the stream to the views and the user's input
 // to the commands.
 import './deck.css';
-import { command, openStream } from './api.js';
+import { command, fetchJson, openStream, withToken } from './api.js';
 import { chord, keysOf } from './keys.js';
 import { captions, drawDebug, drawHud, drawNotes, drawWindows, inputBoxes } from './screen.js';
 import { eventLog } from './log.js';
@@ -96,19 +96,20 @@ const fmt = (x, d = 1, unit = '') => (x === null || x === undefined ? '-' : `${x
 
 function drawFlight(state) {
   const f = state.flight;
+  // Two to a row, the vessel and its orbit each across a whole row.
   const rows = f ? [
-    ['vessel', f.vessel], ['stage', f.stage ?? '-'], ['altitude', fmt(f.alt / 1000, 3, ' km')],
-    ['surface speed', fmt(f.vsurf, 1, ' m/s')], ['orbital speed', fmt(f.vorb, 1, ' m/s')],
-    ['pitch / heading', `${fmt(f.pitch, 1)} / ${fmt(f.hdg, 1)} deg`], ['mass', fmt(f.mass / 1000, 3, ' t')],
-    ['throttle', fmt(f.thr, 2)], ['q / Mach', `${fmt(f.q / 1000, 2, ' kPa')} / ${fmt(f.mach, 2)}`],
-    ['orbit', f.orbit ? `${fmt(f.orbit.apo, 1)} x ${fmt(f.orbit.peri, 1)} km, ${fmt(f.orbit.inc, 2)} deg` : 'landed'],
-  ] : [['vessel', 'none in focus']];
-  $('flight').replaceChildren(...rows.map(([k, v]) => {
-    const tr = document.createElement('tr');
-    tr.innerHTML = '<th></th><td></td>';
-    tr.firstChild.textContent = k;
-    tr.lastChild.textContent = v;
-    return tr;
+    ['vessel', f.vessel, true], ['altitude', fmt(f.alt / 1000, 3, ' km')], ['mass', fmt(f.mass / 1000, 3, ' t')],
+    ['surface', fmt(f.vsurf, 1, ' m/s')], ['orbital', fmt(f.vorb, 1, ' m/s')],
+    ['pitch / hdg', `${fmt(f.pitch, 1)} / ${fmt(f.hdg, 1)}°`], ['q / Mach', `${fmt(f.q / 1000, 2, ' kPa')} / ${fmt(f.mach, 2)}`],
+    ['throttle', fmt(f.thr, 2)], ['stage', f.stage ?? '-'],
+    ['orbit', f.orbit ? `${fmt(f.orbit.apo, 1)} x ${fmt(f.orbit.peri, 1)} km, ${fmt(f.orbit.inc, 2)}°` : 'landed', true],
+  ] : [['vessel', 'none in focus', true]];
+  $('flight').replaceChildren(...rows.flatMap(([k, v, wide]) => {
+    const a = document.createElement('span'), b = document.createElement('span');
+    a.className = 'k'; a.textContent = k;
+    b.className = wide ? 'v wide' : 'v'; b.textContent = v;
+    b.title = v;
+    return [a, b];
   }));
 }
 
@@ -129,6 +130,11 @@ function frame() {
 }
 requestAnimationFrame(frame);
 
+// The plots and the map are the costly part of a frame and need not move
+// twenty times a second: they are redrawn a few times a second at most.
+const PLOTS_EVERY = 200;  // ms
+let plotsAt = 0;
+
 function draw(state) {
   $('clock').textContent = `t = ${state.t.toFixed(2)} s`;
   $('met').textContent = state.flight && state.flight.met !== null ? `MET ${hms(state.flight.met)}` : '';
@@ -144,17 +150,55 @@ function draw(state) {
   drawKeys(state);
   drawFlight(state);
   drawGround(state.vessels);
-  charts.show(state.focus);
-  map.draw(state);
+  if (performance.now() - plotsAt >= PLOTS_EVERY) {
+    plotsAt = performance.now();
+    charts.show(state.focus);
+    map.draw(state);
+  }
   view.update(state);
   log.show();
 }
 
-const stream = openStream({ onOrdered, onState, onStatus: (s) => { if (s !== 'connected') notice(`stream ${s}`); } });
+// The server thins what a page could not take in time; a page that was live
+// and is handed on past some samples says so.
+const onSkipped = (s) => {
+  if (stateCount > 0) notice(`the page fell behind: skipped ahead to the present (${s.left} older samples left out)`);
+};
+const stream = openStream({ onOrdered, onState, onSkipped, onStatus: (s) => { if (s !== 'connected') notice(`stream ${s}`); } });
 
-// Keys typed anywhere on the page (outside form fields and dialogs) go to the focus vessel.
+async function setSpeed(speed) {
+  const r = await command('/api/speed', { speed });
+  if (!r.ok) notice(r.body.error);
+}
+
+// The deck's own keys: time, never sent to the vessel.
+const ladder = [1, 10, 100, 1000, 'max'];
+let resumeAt = 1;
+function timeKey(e) {
+  if (!e.ctrlKey || e.altKey || e.shiftKey || !latest) return null;
+  const now = latest.speed < 0 ? Infinity : latest.speed;
+  const rank = (s) => (s === 'max' ? Infinity : s);
+  if (e.code === 'KeyP') {
+    if (now === 0) return () => setSpeed(resumeAt);
+    resumeAt = now === Infinity ? 'max' : now;
+    return () => setSpeed('paused');
+  }
+  const from = now === 0 ? rank(resumeAt) : now;
+  if (e.code === 'ArrowUp') return () => setSpeed(ladder.find((s) => rank(s) > from) ?? 'max');
+  if (e.code === 'ArrowDown') return () => setSpeed(ladder.findLast((s) => rank(s) < from) ?? ladder[0]);
+  return null;
+}
+
+// Keys typed anywhere on the page (outside form fields and dialogs) go to the
+// focus vessel, but for the deck's own.
 document.addEventListener('keydown', async (e) => {
   if (e.target.closest('input, select, textarea, dialog') || e.repeat) return;
+  const own = timeKey(e);
+  if (own) {
+    e.preventDefault();
+    own();
+    return;
+  }
   const keys = chord(e);
   if (!keys) return;
   e.preventDefault();
@@ -164,16 +208,13 @@ document.addEventListener('keydown', async (e) => {
 
 document.querySelectorAll('#time-controls button').forEach((b) => {
   b.onclick = async () => {
-    const speed = /^\d+$/.test(b.dataset.speed) ? Number(b.dataset.speed) : b.dataset.speed;
-    const r = await command('/api/speed', { speed });
-    if (!r.ok) notice(r.body.error);
+    await setSpeed(/^\d+$/.test(b.dataset.speed) ? Number(b.dataset.speed) : b.dataset.speed);
     b.blur();
   };
 });
 
 async function refreshSaves(select) {
-  const res = await fetch('/api/saves');
-  const { files } = await res.json();
+  const { files } = await fetchJson('/api/saves');
   const s = $('saves');
   s.replaceChildren(new Option('saved flights', ''), ...files.map((f) => new Option(f, f)));
   if (select) s.value = select;
@@ -184,7 +225,7 @@ $('save').onclick = async () => {
   const r = await command('/api/save');
   if (!r.ok) return notice(r.body.error);
   const a = document.createElement('a');
-  a.href = r.body.url;
+  a.href = withToken(r.body.url);
   a.download = r.body.file;
   a.textContent = `download ${r.body.file}`;
   $('link').replaceChildren(a);
@@ -205,7 +246,9 @@ window.deck = {
   get states() { return stateCount; },
   get events() { return log.total; },
   get gaps() { return stream.gaps; },
+  get skipped() { return stream.skipped; },
   get lastId() { return stream.lastId; },
   get reports() { return reports; },
   points: (vessel) => charts.points(vessel),
+  lastX: (vessel) => charts.lastX(vessel),
 };

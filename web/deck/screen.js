@@ -142,6 +142,7 @@ export function inputBoxes(onNotice) {
     shown = next;
     title.textContent = next.title;
     text.value = '';
+    text.maxLength = Math.max(1, next.length ?? 20);
     error.textContent = boxes.length > 1 ? `${boxes.length - 1} more waiting` : '';
     if (!dlg.open) dlg.showModal();
     text.focus();

@@ -87,6 +87,46 @@ async function answerBox(page, title, text) {
   await until(page, (t) => document.querySelector('#log').innerText.includes(`: "${t}"`), text);
 }
 
+// What is wrong with the page's layout, as a person would see it: panels or
+// plots on top of each other, a legend or panel cut off or out of the window,
+// a launch report with no room. Runs in the page.
+function layoutFaults() {
+  const faults = [];
+  const box = (el) => el.getBoundingClientRect();
+  const name = (el) => el.id ? `#${el.id}` : `${el.className || el.tagName}: ${el.textContent.slice(0, 30)}`;
+  const overlap = (a, b) => a.left < b.right - 0.5 && b.left < a.right - 0.5 && a.top < b.bottom - 0.5 && b.top < a.bottom - 0.5;
+  const inside = (a, b) => a.left >= b.left - 0.5 && a.right <= b.right + 0.5 && a.top >= b.top - 0.5 && a.bottom <= b.bottom + 0.5;
+  const apart = (els) => els.forEach((a, i) => els.slice(i + 1).forEach((b) => {
+    if (overlap(box(a), box(b))) faults.push(`${name(a)} over ${name(b)}`);
+  }));
+  const within = (els, outer) => els.forEach((e) => { if (!inside(box(e), box(outer))) faults.push(`${name(e)} cut off by ${name(outer)}`); });
+  const q = (s) => [...document.querySelectorAll(s)].filter((e) => e.offsetWidth > 0 && e.offsetHeight > 0);
+  const view = { left: 0, top: 0, right: innerWidth, bottom: innerHeight };
+  if (document.documentElement.scrollHeight > innerHeight || document.documentElement.scrollWidth > innerWidth)
+    faults.push('the page scrolls');
+  const panels = q('#bar, #left, #view, #right, #plots, #log-panel');
+  apart(panels);
+  panels.forEach((p) => { if (!inside(box(p), view)) faults.push(`${name(p)} outside the window`); });
+  const bar = q('#bar > *');
+  apart(bar);
+  within(bar, document.getElementById('bar'));
+  const plots = q('#plots .plot');
+  if (plots.length !== 6) faults.push(`${plots.length} plots shown`);
+  apart(plots);
+  within(plots, document.getElementById('plots'));
+  for (const p of plots) {
+    within(q(`#plots .plot:nth-child(${plots.indexOf(p) + 1}) .u-legend, #plots .plot:nth-child(${plots.indexOf(p) + 1}) canvas`), p);
+    for (const axis of p.querySelectorAll('.u-axis')) {
+      const labels = [...axis.children].map((l) => l.textContent).filter(Boolean);
+      if (labels.length && new Set(labels).size < labels.length) faults.push(`${p.querySelector('.u-title').textContent}: axis reads ${labels.join(', ')}`);
+    }
+  }
+  const right = document.getElementById('right');
+  within(q('#map, #flight, #report'), right);
+  if (box(document.getElementById('report')).height < 60) faults.push('no room for the launch report');
+  return faults;
+}
+
 // A crewed L flown by hand: targets, countdown, tower, lift-off, separations,
 // cut-off, focus to the pad and back, a bad request, save and load.
 async function mannedFlight(ctx) {
@@ -95,6 +135,10 @@ async function mannedFlight(ctx) {
   const deck = await startDeck(join(here, 'fixtures', 'l_crew_manual.scn'), runDir, 'paused');
   const page = await ctx.newPage();
   currentPage = page;
+  await page.addInitScript(() => {
+    window.cspViolations = [];
+    document.addEventListener('securitypolicyviolation', (e) => window.cspViolations.push(`${e.violatedDirective} ${e.blockedURI}`));
+  });
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
   try {
@@ -104,6 +148,8 @@ async function mannedFlight(ctx) {
       const s = await state(page);
       assert.equal(s.focus, 'Talvor-L');
       assert.ok(s.hud.texts.some((t) => t.text.startsWith('T-: 000:08:11')), JSON.stringify(s.hud.texts));
+      // The launcher stands upright on its pad: its own attitude, not the pad's.
+      assert.ok(s.flight.pitch > 85, `pitch ${s.flight.pitch} on the pad`);
       // The launcher, its pad, the tower and the capsule stand at one place:
       // each name is shown clear of the others.
       await until(page, () => document.querySelectorAll('.labels .marker').length >= 4);
@@ -147,6 +193,26 @@ async function mannedFlight(ctx) {
       await win.locator('.window-close').click();
       await win.waitFor({ state: 'detached' });
       await untilLogged(page, /window\s+close "Altitude - Speed"/);
+      // Open again for the rest of the climb: its fields change every step.
+      await page.keyboard.press('w');
+      await win.waitFor();
+    });
+
+    await step('the deck\'s own keys set the time, not the vehicle', async () => {
+      assert.match(await page.locator('#deck-keys').innerText(), /Ctrl\+P\]\s+pause/);
+      const sent = [];
+      const watch = (r) => { if (r.url().includes('/api/key')) sent.push(r.postData()); };
+      page.on('request', watch);
+      await page.keyboard.press('Control+p');
+      await until(page, () => window.deck.state.speed === 0);
+      await page.keyboard.press('Control+p');
+      await until(page, () => window.deck.state.speed === 10);
+      await page.keyboard.press('Control+ArrowUp');
+      await until(page, () => window.deck.state.speed === 100);
+      await page.keyboard.press('Control+ArrowDown');
+      await until(page, () => window.deck.state.speed === 10);
+      page.off('request', watch);
+      assert.deepEqual(sent, [], 'a time key went to the vessel');
     });
 
     await step('the tower moves away at T-480 s', async () => {
@@ -168,22 +234,41 @@ async function mannedFlight(ctx) {
       });
       const log = await logText(page);
       assert.match(log, /created\s+Ts1: /);
+      // The Altitude - Speed window has been open all along: its fields are in
+      // the log at most once every ten simulated seconds each, not every step.
+      const met = (await state(page)).flight.met;
+      const fields = log.split('\n').filter((l) => /control\s+"Altitude - Speed"/.test(l)).length;
+      assert.ok(fields > 0 && fields <= 8 * (met + 500) / 10, `${fields} lines of window fields by MET ${met}`);
       assert.match(log, /created\s+TALVOR\\LES_1: /);
       assert.match(log, /created\s+Tfairingcustom_1: /);
       assert.ok((await state(page)).hud.texts.some((t) => /^MET: 000:0\d:\d\d/.test(t.text)));
       await shot(page, '3-separations.png');
     });
 
-    await step('cut-off and the launch report with its orbit', async () => {
+    await step('cut-off and the launch report with its orbit; the mission time and plots run on', async () => {
       await page.click('#time-controls button[data-speed="max"]');
       await until(page, () => window.deck.reports.length > 0, null, 120000);
+      const cutoff = await page.evaluate(() => window.deck.state.flight.met);
+      const bar = await page.locator('#met').innerText();
+      await until(page, (m) => window.deck.lastX('Talvor-L') > m + 60, cutoff, 60000);
       await page.click('#time-controls button[data-speed="paused"]');
+      assert.notEqual(await page.locator('#met').innerText(), bar);
       const report = await page.locator('#report').innerText();
       assert.match(report, /Current Apogee \[m\] = 3\d{5}/);
       assert.match(report, /Current Perigee \[m\] = (19|20)\d{4}/);
       const s = await state(page);
       assert.ok(s.flight.orbit && s.flight.orbit.peri > 190 && s.flight.orbit.apo < 310, JSON.stringify(s.flight.orbit));
       await shot(page, '4-cutoff.png');
+    });
+
+    await step('at 1366 x 768 and at 1600 x 1000 nothing overlaps and the report is in view', async () => {
+      for (const [width, height] of [[1366, 768], [1600, 1000]]) {
+        await page.setViewportSize({ width, height });
+        await page.waitForTimeout(500);
+        const faults = await page.evaluate(layoutFaults);
+        assert.deepEqual(faults, [], `at ${width} x ${height}`);
+        await shot(page, `6-layout-${width}x${height}.png`);
+      }
     });
 
     await step('focus to the pad and back through the vessel list', async () => {
@@ -195,13 +280,21 @@ async function mannedFlight(ctx) {
       await untilLogged(page, /focus\s+PadTa/);
     });
 
-    await step('a bad request gets its error', async () => {
-      const r = await page.evaluate(async () => {
-        const res = await fetch('/api/key', { method: 'POST', body: '{"keys":"NOPE"}' });
+    await step('a bad request gets its error; one without the token is refused', async () => {
+      const post = (headers) => page.evaluate(async (h) => {
+        const res = await fetch('/api/key', { method: 'POST', headers: h, body: '{"keys":"NOPE"}' });
         return { status: res.status, body: await res.json() };
-      });
+      }, headers);
+      const token = await page.evaluate(() => document.querySelector('meta[name="deck-token"]').content);
+      assert.match(token, /^[0-9a-f]{32}$/);
+      let r = await post({ 'Content-Type': 'application/json', 'X-Deck-Token': token });
       assert.equal(r.status, 400);
       assert.match(r.body.error, /unknown key "NOPE"/);
+      r = await post({ 'Content-Type': 'application/json' });
+      assert.equal(r.status, 403);
+      assert.match(r.body.error, /token is missing/);
+      r = await post({ 'Content-Type': 'text/plain', 'X-Deck-Token': token });
+      assert.equal(r.status, 403);
     });
 
     await step('save offers the scenario for download and loads back', async () => {
@@ -223,9 +316,10 @@ async function mannedFlight(ctx) {
       await untilLogged(page, /flight loaded from deck-001\.scn/);
     });
 
-    await step('nothing was dropped from the stream', async () => {
+    await step('nothing was dropped from the stream; the page broke none of its rules', async () => {
       assert.equal(await page.evaluate(() => window.deck.gaps), 0);
       assert.deepEqual(errors, []);
+      assert.deepEqual(await page.evaluate(() => window.cspViolations), []);
     });
   } finally {
     await page.close();
