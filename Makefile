@@ -73,6 +73,7 @@ bench: build
 	./$(BUILD)/bin/bench_host
 	./$(BUILD)/bin/bench_deck
 	node bench/report_page.mjs $(BUILD)
+	node bench/deck_scene.mjs $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-sanitize

@@ -57,6 +57,7 @@ void FlightDeck::listen() {
 bool FlightDeck::openWorld(const std::string& scenario, host::InputError* err) {
   sim_.reset();
   watch_ = talvor::FlightWatch();
+  scene_.clear();
   sim_ = std::make_unique<host::Simulation>(opt_.sim);
   listen();
   if (!sim_->loadScenario(scenario, err)) return false;
@@ -99,7 +100,8 @@ void FlightDeck::sampleIfDue() {
 
 void FlightDeck::publishState() {
   watchReports();
-  out_.setState(stateJson(*sim_, watch_, clock_));
+  scene_.publishLooks(*sim_, out_);
+  out_.setState(withScene(stateJson(*sim_, watch_, clock_), scene_.frameJson(*sim_)));
 }
 
 // Launch reports the modules append in the run folder (<class>/launchreport.txt):

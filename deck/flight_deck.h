@@ -18,6 +18,7 @@
 
 #include "hostsim.h"
 #include "outbox.h"
+#include "scene.h"
 #include "telemetry.h"
 #include "watch.h"
 
@@ -87,6 +88,7 @@ class FlightDeck {
   Outbox& out_;
   std::unique_ptr<host::Simulation> sim_;
   talvor::FlightWatch watch_;
+  SceneFeed scene_;
   Clock clock_;
   double nextSample_ = 0;
   bool reanchor_ = true;  // the speed changed: pace from here

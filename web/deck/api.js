@@ -12,7 +12,7 @@ export async function command(path, body = {}) {
   return { ok: res.ok, status: res.status, body: data };
 }
 
-// Opens the stream. Numbered messages (event, sample, reset, report) come to
+// Opens the stream. Numbered messages (event, sample, reset, report, look) come to
 // onOrdered once each and in order; the browser resumes after the last one
 // seen when the connection drops (Last-Event-ID). A number that skips one is
 // counted as a gap, which must never happen.
@@ -27,7 +27,7 @@ export function openStream({ onOrdered, onState, onStatus }) {
     stats.ordered += 1;
     onOrdered(kind, JSON.parse(e.data));
   };
-  for (const kind of ['event', 'sample', 'reset', 'report']) es.addEventListener(kind, ordered(kind));
+  for (const kind of ['event', 'sample', 'reset', 'report', 'look']) es.addEventListener(kind, ordered(kind));
   es.addEventListener('state', (e) => onState(JSON.parse(e.data)));
   es.onopen = () => onStatus('connected');
   es.onerror = () => onStatus(es.readyState === EventSource.CLOSED ? 'closed' : 'reconnecting');
