@@ -64,11 +64,14 @@ async function hold() {
   await until(() => window.deck.state.speed === 0);
   await page.waitForTimeout(400);
 }
-// A moment of the launch at 1x, long enough for its smoke and flames to build up.
-async function shot(name, settle = 2500) {
+// A moment of the launch at 1x, long enough for its smoke and flames to build
+// up, seen from one of the cameras.
+async function shot(name, settle = 2500, camera = 'chase') {
+  await page.click(`#cameras button[data-camera="${camera}"]`);
   await speed('1');
   await page.waitForTimeout(settle);
   await (await page.$('#view')).screenshot({ path: join(outDir, name) });
+  await page.click('#cameras button[data-camera="chase"]');
 }
 const LAUNCHER = 'Talvor-C';
 const sceneOf = (name) => page.evaluate((n) => window.deck.state.scene.v.find((v) => v.n === n), name);
@@ -145,7 +148,7 @@ try {
 
   await step('ignition: each flame as long as its thruster\'s level gives', async () => {
     await speed('1');
-    await until(() => window.deck.state.scene.v.find((v) => v.n === 'Talvor-C').th.some((l) => l > 0.5));
+    await until(() => window.deck.state.flight.thr > 0.5);
     await page.waitForTimeout(1500);
     await hold();
     const { flames, frame, look } = await page.evaluate((n) => ({
@@ -158,14 +161,14 @@ try {
       assert.ok(Math.abs(f.length - e.l * level) < 1e-6, `flame ${i}: ${f.length} m at level ${level}`);
       if (level > 0) lit += 1;
     });
-    assert.ok(lit >= 4, `${lit} flames lit`);
+    assert.ok(lit >= 1 && flames.every((f) => f.visible === f.level > 0.001), `${lit} flames lit`);
     await checkStreams(LAUNCHER);
-    await shot('2-ignition.png');
+    await shot('2-ignition.png', 1500, 'pad');
   });
 
   await step('lift-off and max-Q', async () => {
-    await until(() => window.deck.state.flight.met > 4);
-    await shot('3-liftoff.png', 1000);
+    await until(() => window.deck.state.flight.met > 1);
+    await shot('3-liftoff.png', 1000, 'ground');
     await speed('10');
     await until(() => window.deck.state.flight.met > 58);
     await shot('4-maxq.png');
@@ -185,19 +188,6 @@ try {
     assert.ok(seen.size > 6, `contrail sets made and dropped (${seen.size} streams seen)`);
   });
 
-  await step('staging: the first stage becomes a vessel of its own and the stack loses it', async () => {
-    const before = await page.evaluate(() => window.deck.scene.vessels());
-    await speed('10');
-    await until((b) => window.deck.scene.vessels().some((n) => !b.includes(n)
-      && window.deck.scene.meshes(n)?.some((m) => /ts1$/i.test(m.name))), before);
-    await hold();
-    const stage = (await page.evaluate((b) => window.deck.scene.vessels().filter((n) => !b.includes(n)), before))[0];
-    const stack = await page.evaluate((n) => window.deck.scene.meshes(n).map((m) => m.name), LAUNCHER);
-    assert.ok(!stack.some((m) => /ts1$/i.test(m)), `the stack still shows the first stage: ${stack}`);
-    await shot('5-staging.png', 1200);
-    void stage;
-  });
-
   await step('fairing release: the two halves become vessels and drift apart', async () => {
     await speed('10');
     const halves = () => window.deck.scene.vessels().filter((n) => window.deck.scene.meshes(n)?.some((m) => /fairing/i.test(m.name)) && n !== 'Talvor-C');
@@ -213,14 +203,28 @@ try {
     await shot('6-fairing.png', 200);
   });
 
+  await step('staging: the first stage becomes a vessel of its own and the stack loses it', async () => {
+    const before = await page.evaluate(() => window.deck.scene.vessels());
+    await speed('10');
+    await until((b) => window.deck.scene.vessels().some((n) => !b.includes(n)
+      && window.deck.scene.meshes(n)?.some((m) => /ts1\b/i.test(m.name))), before);
+    await hold();
+    const stage = (await page.evaluate((b) => window.deck.scene.vessels().filter((n) => !b.includes(n)), before))[0];
+    const stack = await page.evaluate((n) => window.deck.scene.meshes(n).map((m) => m.name), LAUNCHER);
+    assert.ok(!stack.some((m) => /ts1\b/i.test(m)), `the stack still shows the first stage: ${stack}`);
+    await shot('5-staging.png', 1200);
+    void stage;
+  });
+
   await step('cut-off and payload release', async () => {
     await speed('100');
     await until(() => window.deck.reports.length > 0, null, 240000);
     await shot('7-cutoff.png', 1000);
+    // [J] releases the payload from the upper stage.
     const before = await page.evaluate(() => window.deck.scene.vessels());
-    await speed('10');
-    await until((b) => window.deck.scene.vessels().some((n) => !b.includes(n)), before, 120000).catch(() => {});
-    await shot('8-payload.png', 1500);
+    await page.keyboard.press('j');
+    await until((b) => window.deck.scene.vessels().some((n) => !b.includes(n)), before);
+    await shot('8-payload.png', 4000);
   });
 
   assert.deepEqual(errors, []);

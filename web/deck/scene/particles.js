@@ -81,13 +81,15 @@ export class ParticleStream {
     g.setAttribute('size', new THREE.BufferAttribute(this.size, 1).setUsage(THREE.DynamicDrawUsage));
     g.setAttribute('alpha', new THREE.BufferAttribute(this.alpha, 1).setUsage(THREE.DynamicDrawUsage));
     g.setDrawRange(0, 0);
-    const emissive = spec.ltype === 'emissive';
-    const colour = /bolt/i.test(spec.tex) ? [1, 0.95, 0.7]
-      : emissive ? (/contrail/i.test(spec.tex) ? [1, 0.75, 0.45] : [0.95, 0.95, 1]) : [0.82, 0.8, 0.78];
+    // Flames' plumes and bolt flashes glow (added light); vapour, steam and
+    // smoke are white or grey puffs that hide what lies behind them.
+    this.glow = spec.ltype === 'emissive' && /contrail|bolt|exhaust/i.test(spec.tex);
+    const colour = /bolt/i.test(spec.tex) ? [1, 0.9, 0.6]
+      : this.glow ? [1, 0.62, 0.3] : spec.ltype === 'emissive' ? [0.97, 0.97, 0.98] : [0.8, 0.78, 0.76];
     this.material = new THREE.ShaderMaterial({
       uniforms: { colour: { value: new THREE.Vector3(...colour) }, scale: { value: 600 } },
       vertexShader, fragmentShader, transparent: true, depthWrite: false,
-      blending: emissive ? THREE.AdditiveBlending : THREE.NormalBlending,
+      blending: this.glow ? THREE.AdditiveBlending : THREE.NormalBlending,
     });
     this.points = new THREE.Points(g, this.material);
     this.points.frustumCulled = false;
@@ -144,7 +146,7 @@ export class ParticleStream {
     }
     this.age[i] = age;
     this.size[i] = s.size;
-    this.a0[i] = Math.min(1, intensity) * (s.ltype === 'emissive' ? 0.5 : 0.6);
+    this.a0[i] = Math.min(1, intensity) * (this.glow ? 0.12 : 0.45);
     this.alpha[i] = this.a0[i];
   }
 

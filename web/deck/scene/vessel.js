@@ -65,10 +65,10 @@ const flameGeometry = (() => {
   return g;
 })();
 const flameMaterials = {
-  engine: new THREE.MeshBasicMaterial({ color: 0xffb347, transparent: true, opacity: 0.85, blending: THREE.AdditiveBlending, depthWrite: false, side: THREE.DoubleSide }),
+  engine: new THREE.MeshBasicMaterial({ color: 0xff8c2e, transparent: true, opacity: 0.55, blending: THREE.AdditiveBlending, depthWrite: false, side: THREE.DoubleSide }),
   light: new THREE.MeshBasicMaterial({ color: 0xfff2c0, transparent: true, opacity: 0.18, blending: THREE.AdditiveBlending, depthWrite: false, side: THREE.DoubleSide }),
 };
-const coreMaterial = new THREE.MeshBasicMaterial({ color: 0xfffbe8, transparent: true, opacity: 0.9, blending: THREE.AdditiveBlending, depthWrite: false });
+const coreMaterial = new THREE.MeshBasicMaterial({ color: 0xfff0c8, transparent: true, opacity: 0.7, blending: THREE.AdditiveBlending, depthWrite: false });
 
 export class VesselView {
   // `old`: the view this one replaces (a new look of the same vessel): its

@@ -189,6 +189,9 @@ export function sceneView({ container, onFocus, onMode }) {
     const pxScale = container.clientHeight / (2 * Math.tan((camera.fov * Math.PI) / 360));
     for (const [name, view] of views) {
       const fv = cur.v.get(name);
+      // A vessel the last frame but one did not have is shown from the next:
+      // the others are drawn between the two frames.
+      view.node.visible = !prev || prev.v.has(name);
       const ps = pose(name, alpha);
       view.node.position.copy(ps.p);
       view.node.quaternion.copy(ps.q);

@@ -1,0 +1,131 @@
+// What the 3D view is told: the host's description of what each vessel would
+// draw, its pose and levels, and the deck's looks, sent again only when they
+// change and numbered so that a later one replaces the earlier.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <nlohmann/json.hpp>
+
+#include "scene.h"
+#include "sse.h"
+#include "support/sim_world.h"
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+
+namespace {
+
+class Scene : public ::testing::Test, public testworld::SimWorld {
+ protected:
+  Scene() : SimWorld("talvor_scene") {
+    start();
+    loadScenarioFile(std::string(TALVOR_SOURCE_DIR) + "/scenarios/default.scn");
+  }
+  OBJHANDLE handle(const char* name) { return oapiGetVesselByName(name); }
+
+  // The looks posted since the last call, by vessel.
+  std::map<std::string, json> looks() {
+    std::map<std::string, json> got;
+    for (auto& f : sse::parse(out.take(cursor, 0ms, SIZE_MAX)))
+      if (f.event == "look") {
+        json m = json::parse(f.data);
+        got[m["name"].get<std::string>()] = m;
+      }
+    return got;
+  }
+
+  deck::Outbox out;
+  deck::Outbox::Cursor cursor;
+  deck::SceneFeed feed;
+};
+
+TEST_F(Scene, TheHostDescribesThePadItsLauncherAndTheirMovingParts) {
+  host::VesselLook pad = host::describeVessel(handle("PadTa"));
+  ASSERT_EQ(pad.meshes.size(), 1u);
+  EXPECT_EQ(pad.meshes[0].name, "Talvor/padta");
+  ASSERT_EQ(pad.attachments.size(), 1u);
+  EXPECT_FALSE(pad.attachments[0].toParent);
+  EXPECT_EQ(pad.attachments[0].peer, "Talvor-C");
+  EXPECT_NEAR(pad.attachments[0].pos.y, -35.6, 1e-9);
+  ASSERT_EQ(pad.exhausts.size(), 4u);  // the floodlight beams
+  for (const auto& e : pad.exhausts) {
+    EXPECT_EQ(e.texture, "KELD\\Lux");
+    EXPECT_DOUBLE_EQ(e.length, 80);
+    EXPECT_DOUBLE_EQ(e.width, 5);
+    EXPECT_EQ(e.thruster, 0);
+  }
+  // Four sequences: the lowest arm, the two upper arms, four clamps, the middle arm.
+  ASSERT_EQ(pad.anims.size(), 4u);
+  ASSERT_EQ(pad.anims[2].comps.size(), 4u);
+  const host::LookComponent& arm = pad.anims[0].comps[0];
+  EXPECT_EQ(arm.type, MGROUP_TRANSFORM::ROTATE);
+  EXPECT_NEAR(arm.ref.y, -24.0, 1e-9);
+  EXPECT_NEAR(arm.vec.y, 1.0, 1e-9);
+  EXPECT_NEAR(arm.angle, 1.047, 1e-6);
+  EXPECT_EQ(arm.groups, (std::vector<UINT>{83, 93, 167, 231, 18}));
+  EXPECT_EQ(arm.parent, -1);
+
+  host::VesselLook lv = host::describeVessel(handle("Talvor-C"));
+  EXPECT_EQ(lv.meshes[0].name, "talvor\\ts1");
+  EXPECT_NEAR(lv.meshes[1].ofs.z - lv.meshes[0].ofs.z, 21.355, 1e-9);
+  ASSERT_FALSE(lv.attachments.empty());
+  EXPECT_TRUE(lv.attachments[0].toParent);
+  EXPECT_EQ(lv.attachments[0].peer, "PadTa");
+  // Venting on the pad: the vent record, its thruster found.
+  auto vent = std::find_if(lv.streams.begin(), lv.streams.end(),
+                           [](const host::LookStream& s) { return s.spec.srcsize == 0.7 && s.spec.srcrate == 300; });
+  ASSERT_NE(vent, lv.streams.end());
+  EXPECT_GE(vent->thruster, 0);
+  EXPECT_EQ(vent->spec.levelmap, PARTICLESTREAMSPEC::LVL_PSQRT);
+  for (const auto& e : lv.exhausts) EXPECT_GE(e.thruster, 0);
+
+  // The pose: the pad 44.6 m above the ground, standing still in the planet
+  // frame; one level per thruster, stream and animation.
+  host::VesselPose p0 = host::poseOf(handle("PadTa"));
+  run(10);
+  host::VesselPose p1 = host::poseOf(handle("PadTa"));
+  EXPECT_NEAR(length(p1.pos) - host::planet::kRadius, 44.6, 0.5);
+  EXPECT_LT(length(p1.pos - p0.pos), 1e-3);
+  EXPECT_EQ(p1.animStates.size(), 4u);
+  host::VesselPose lp = host::poseOf(handle("Talvor-C"));
+  EXPECT_EQ(lp.thrusterLevels.size(), lv.thrusters.size());
+  EXPECT_EQ(lp.streamLevels.size(), host::describeVessel(handle("Talvor-C")).streams.size());
+  EXPECT_GT(lp.density, 1.0);
+}
+
+TEST_F(Scene, ALookIsSentWhenItChangesWithAHigherRevision) {
+  feed.publishLooks(*sim, out);
+  auto first = looks();
+  ASSERT_EQ(first.size(), 2u);
+  EXPECT_EQ(first["PadTa"]["look"]["attach"][0]["peer"], "Talvor-C");
+  feed.publishLooks(*sim, out);
+  EXPECT_TRUE(looks().empty()) << "nothing changed, nothing sent";
+
+  // Through lift-off: the pad's point is freed, so the pad gets a new look.
+  json frame;
+  std::map<std::string, json> latest = first;
+  for (int i = 0; i < 130; ++i) {
+    run(1);
+    feed.publishLooks(*sim, out);
+    for (auto& [name, m] : looks()) {
+      EXPECT_GT(m["rev"].get<int>(), latest[name]["rev"].get<int>()) << name;
+      latest[name] = m;
+    }
+  }
+  EXPECT_EQ(latest["PadTa"]["look"]["attach"][0]["peer"], "");
+  EXPECT_GT(latest["PadTa"]["rev"].get<int>(), first["PadTa"]["rev"].get<int>());
+
+  // The frame names the revision of each vessel's look and carries one level
+  // per stream of it.
+  frame = json::parse(feed.frameJson(*sim));
+  EXPECT_EQ(frame["schema"], 1);
+  for (const json& v : frame["v"]) {
+    const json& m = latest[v["n"].get<std::string>()];
+    EXPECT_EQ(v["rev"], m["rev"]);
+    EXPECT_EQ(v["ps"].size(), m["look"]["streams"].size());
+    EXPECT_EQ(v["an"].size(), m["look"]["anims"].size());
+    EXPECT_EQ(v["q"].size(), 4u);
+  }
+}
+
+}  // namespace
