@@ -163,7 +163,7 @@ try {
     });
     assert.ok(lit >= 1 && flames.every((f) => f.visible === f.level > 0.001), `${lit} flames lit`);
     await checkStreams(LAUNCHER);
-    await shot('2-ignition.png', 1500, 'pad');
+    await shot('2-ignition.png', 1000);
   });
 
   await step('lift-off and max-Q', async () => {
@@ -220,10 +220,14 @@ try {
     await speed('100');
     await until(() => window.deck.reports.length > 0, null, 240000);
     await shot('7-cutoff.png', 1000);
-    // [J] releases the payload from the upper stage.
-    const before = await page.evaluate(() => window.deck.scene.vessels());
-    await page.keyboard.press('j');
-    await until((b) => window.deck.scene.vessels().some((n) => !b.includes(n)), before);
+    // [J] drops the spent stage, then releases the payload.
+    const payload = () => window.deck.scene.vessels().some((n) => n !== 'Talvor-C' && window.deck.scene.meshes(n)?.some((m) => /comsat/i.test(m.name)));
+    for (let i = 0; i < 3 && !(await page.evaluate(payload)); i += 1) {
+      const count = await page.evaluate(() => window.deck.scene.vessels().length);
+      await page.keyboard.press('j');
+      await until((c) => window.deck.scene.vessels().length > c, count, 10000).catch(() => {});
+    }
+    assert.ok(await page.evaluate(payload), 'the payload flies on its own');
     await shot('8-payload.png', 4000);
   });
 

@@ -146,7 +146,7 @@ export class ParticleStream {
     }
     this.age[i] = age;
     this.size[i] = s.size;
-    this.a0[i] = Math.min(1, intensity) * (this.glow ? 0.12 : 0.45);
+    this.a0[i] = Math.min(1, intensity) * (this.glow ? 0.12 : 0.22);
     this.alpha[i] = this.a0[i];
   }
 
