@@ -75,12 +75,13 @@ try {
       fps.push(await page.evaluate(() => window.deck.scene.fps));
     }
     const t1 = await page.evaluate(() => window.deck.state.t);
+    const ratio = await page.evaluate(() => window.deck.scene.cost.pixelRatio);
     const sim = t1 - t0;
     const cpu = cpuOf(deck.proc.pid) - cpu0;
     fps.sort((a, b) => a - b);
     const bytes = (stream.counts.total - b0.total) / sim, scene = (stream.counts.scene - b0.scene) / sim;
     console.log(`  ${speed.padStart(3)}x: ${fps[Math.floor(fps.length / 2)].toFixed(1)} fps median (min ${fps[0].toFixed(1)}), `
-      + `t ${t0.toFixed(0)} -> ${t1.toFixed(0)} s; stream ${bytes.toFixed(0)} bytes per simulated s `
+      + `pixel ratio ${ratio.toFixed(1)}, t ${t0.toFixed(0)} -> ${t1.toFixed(0)} s; stream ${bytes.toFixed(0)} bytes per simulated s `
       + `(3D view ${scene.toFixed(0)}, the rest ${(bytes - scene).toFixed(0)}); server CPU ${(1000 * cpu / sim).toFixed(1)} ms per simulated s`);
   }
   stream.close();

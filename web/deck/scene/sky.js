@@ -6,11 +6,7 @@
 import * as THREE from 'three';
 
 export const EARTH_RADIUS = 6371010;
-const SEA_DENSITY = 1.225;
-
-// Density of the air at an altitude, for the sky's colour [kg/m3] (an
-// exponential atmosphere: close enough for a colour).
-export const airDensity = (h) => SEA_DENSITY * Math.exp(-Math.max(0, h) / 8500);
+const SEA_DENSITY = 1.225;  // kg/m3: the sky's full colour
 
 // The Sun's direction in the planet frame (host axes) at a date (MJD): its
 // declination and the longitude where it stands at noon.
@@ -93,10 +89,11 @@ export class Sky {
     scene.add(this.sunDisc);
   }
 
-  // sunLocal: unit vector to the Sun in the scene; camera altitude [m].
-  update(camera, sunLocal, altitude) {
+  // sunLocal: unit vector to the Sun in the scene; camera altitude [m]; the
+  // air's density there [kg/m3], as the host gives it for the nearest vessel.
+  update(camera, sunLocal, altitude, density) {
     const day = THREE.MathUtils.clamp(sunLocal.y * 4 + 0.3, 0, 1);
-    const air = Math.pow(airDensity(altitude) / SEA_DENSITY, 0.35);
+    const air = Math.pow(Math.min(1, Math.max(0, density) / SEA_DENSITY), 0.35);
     const sky = new THREE.Color(0x6fa8dc).lerp(new THREE.Color(0xe9a36a), THREE.MathUtils.clamp(1 - sunLocal.y * 6, 0, 1) * day * 0.5);
     this.scene.background.setRGB(0.005, 0.008, 0.02).lerp(sky, air * day);
     this.starMat.opacity = THREE.MathUtils.clamp(1 - air * day * 1.6, 0, 1);

@@ -65,13 +65,9 @@ export function sceneView({ container, onFocus, onMode }) {
     world.updateMatrixWorld(true);
   }
 
-  function addLook(m) {
-    looks.set(m.name, { rev: m.rev, look: m.look });
-  }
-
   // Views in step with the looks the latest frame names.
   function reconcile(frame) {
-    for (const [name, fv] of frame.v) {
+    for (const name of frame.v.keys()) {
       const l = looks.get(name);
       if (!l) continue;
       let view = views.get(name);
@@ -92,7 +88,6 @@ export function sceneView({ container, onFocus, onMode }) {
         scene.add(m);
         markers.set(name, m);
       }
-      void fv;
     }
     for (const [name, view] of views) {
       if (frame.v.has(name)) continue;
@@ -124,11 +119,13 @@ export function sceneView({ container, onFocus, onMode }) {
   new ResizeObserver(resize).observe(container);
   resize();
 
-  function placeCamera(focusView, siteViews) {
+  // The camera of the chosen mode on the focus vessel; `site` is the vessel
+  // whose camera point the pad and tower cameras use (without one they chase).
+  function placeCamera(focusView, site) {
     const target = new THREE.Vector3();
     focusView.node.getWorldPosition(target);
     const size = Math.max(10, focusView.look.size);
-    if (mode === 'chase' || !siteViews) {
+    if (mode === 'chase' || (mode !== 'ground' && !site)) {
       if (!chaseSet) {
         chaseOffset.set(size * 2.4, size * 0.5, size * 3.3);
         chaseSet = true;
@@ -144,9 +141,8 @@ export function sceneView({ container, onFocus, onMode }) {
         eye.set(900, 2, 600);
       } else {
         // The site vessel's own camera point, in its frame.
-        const v = siteViews;
-        eye.set(...v.look.camera).setZ(-v.look.camera[2]);
-        v.node.localToWorld(eye);
+        eye.set(...site.look.camera).setZ(-site.look.camera[2]);
+        site.node.localToWorld(eye);
       }
       camera.position.copy(eye);
       camera.lookAt(target);
@@ -154,6 +150,16 @@ export function sceneView({ container, onFocus, onMode }) {
       camera.fov = THREE.MathUtils.clamp((2 * Math.atan((size * 1.5) / dist) * 180) / Math.PI, 0.5, 60);
     }
     camera.updateProjectionMatrix();
+  }
+
+  // The air around the camera: the host's density at the vessel nearest to it.
+  function airAtCamera() {
+    let best = Infinity, rho = 0;
+    for (const [name, view] of views) {
+      const d = view.node.getWorldPosition(new THREE.Vector3()).distanceToSquared(camera.position);
+      if (d < best) { best = d; rho = cur.v.get(name)?.air[0] ?? 0; }
+    }
+    return rho;
   }
 
   function siteVessel(kind) {
@@ -208,12 +214,13 @@ export function sceneView({ container, onFocus, onMode }) {
       });
       const m = markers.get(name);
       if (m) {
+        m.visible = view.node.visible;
         view.node.getWorldPosition(m.position);
         m.element.classList.toggle('focus', name === focus);
       }
     }
-    const fv = views.get(focus) ?? views.values().next().value;
-    if (fv) placeCamera(fv, mode === 'chase' ? null : siteVessel(mode === 'ground' ? 'pad' : mode) ?? (mode === 'ground' ? fv : null));
+    const focusView = views.get(focus) ?? views.values().next().value;
+    if (focusView) placeCamera(focusView, mode === 'pad' || mode === 'tower' ? siteVessel(mode) : null);
     const sunPlanet = sunDirection(mjd);
     const sunLocal = toThree(sunPlanet).applyQuaternion(world.quaternion).normalize();
     const alt = camera.position.clone().sub(new THREE.Vector3(0, -EARTH_RADIUS, 0)).length() - EARTH_RADIUS;
@@ -222,7 +229,7 @@ export function sceneView({ container, onFocus, onMode }) {
     camera.near = THREE.MathUtils.clamp(camera.position.distanceTo(controls.target) * 0.01, 0.3, 1e4);
     camera.far = Math.max(3e5, alt * 30 + 1e5);
     camera.updateProjectionMatrix();
-    sky.update(camera, sunLocal, alt);
+    sky.update(camera, sunLocal, alt, airAtCamera());
     const r0 = performance.now();
     renderer.render(scene, camera);
     const r1 = performance.now();
@@ -259,7 +266,7 @@ export function sceneView({ container, onFocus, onMode }) {
   });
 
   return {
-    look(m) { addLook(m); },
+    look(m) { looks.set(m.name, { rev: m.rev, look: m.look }); },
     clear() {
       for (const v of views.values()) v.dispose(scene);
       views.clear(); looks.clear();
