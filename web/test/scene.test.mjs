@@ -192,7 +192,7 @@ try {
     await speed('10');
     const halves = () => window.deck.scene.vessels().filter((n) => window.deck.scene.meshes(n)?.some((m) => /fairing/i.test(m.name)) && n !== 'Talvor-C');
     await until(`(${halves})().length >= 2`);
-    await speed('1');
+    await shot('6-fairing.png', 300);
     const gap = () => page.evaluate(`(() => { const h = (${halves})(); const a = window.deck.scene.position(h[0]), b = window.deck.scene.position(h[1]); return Math.hypot(a[0]-b[0], a[1]-b[1], a[2]-b[2]); })()`);
     const g0 = await gap();
     await page.waitForTimeout(2000);
@@ -200,7 +200,6 @@ try {
     assert.ok(g1 > g0 + 0.5, `the halves separate: ${g0} m then ${g1} m`);
     const stack = await page.evaluate((n) => window.deck.scene.meshes(n).map((m) => m.name), LAUNCHER);
     assert.ok(!stack.some((m) => /fairing/i.test(m)), `the stack still shows a fairing: ${stack}`);
-    await shot('6-fairing.png', 200);
   });
 
   await step('staging: the first stage becomes a vessel of its own and the stack loses it', async () => {
