@@ -4,6 +4,7 @@
 // and the stars above the air. The scene's origin is the ground point under
 // the site, y up.
 import * as THREE from 'three';
+import { land } from '../geo.js';
 
 export const EARTH_RADIUS = 6371010;
 const SEA_DENSITY = 1.225;  // kg/m3: the sky's full colour
@@ -47,8 +48,31 @@ function groundTexture() {
   return t;
 }
 
+// The Earth's face: sea and land on a plate carrée, as a sphere's texture
+// takes it (longitude -180 degrees at the left edge, north at the top).
+function earthTexture() {
+  const W = 2048, H = 1024;
+  const c = document.createElement('canvas');
+  c.width = W; c.height = H;
+  const g = c.getContext('2d');
+  const px = (lon, lat) => [((lon + 180) / 360) * W, ((90 - lat) / 180) * H];
+  g.fillStyle = '#1d4f86';
+  g.fillRect(0, 0, W, H);
+  g.fillStyle = '#5b7a45';
+  for (const f of land.features) {
+    const polys = f.geometry.type === 'Polygon' ? [f.geometry.coordinates] : f.geometry.coordinates;
+    for (const poly of polys) {
+      g.beginPath();
+      for (const ring of poly) ring.forEach(([lon, lat], i) => (i ? g.lineTo(...px(lon, lat)) : g.moveTo(...px(lon, lat))));
+      g.fill('evenodd');
+    }
+  }
+  return new THREE.CanvasTexture(c);
+}
+
 export class Sky {
-  constructor(scene) {
+  // `planet`: the group that holds the planet frame (three.js axes).
+  constructor(scene, planet) {
     this.scene = scene;
     scene.background = new THREE.Color(0x6fa8dc);
     this.sun = new THREE.DirectionalLight(0xfff4e0, 2.2);
@@ -66,12 +90,12 @@ export class Sky {
     this.ground.name = 'ground';
     scene.add(this.ground);
 
-    // The Earth, its centre below the site.
-    this.earthMat = new THREE.MeshLambertMaterial({ color: 0x2d5a8a, transparent: true });
-    this.earth = new THREE.Mesh(new THREE.SphereGeometry(EARTH_RADIUS, 96, 48), this.earthMat);
-    this.earth.position.set(0, -EARTH_RADIUS - 30, 0);
+    // The Earth, turning with the planet frame; a little below the mean
+    // radius, so that its flat facets stay under the ground disc.
+    this.earthMat = new THREE.MeshLambertMaterial({ map: earthTexture(), transparent: true });
+    this.earth = new THREE.Mesh(new THREE.SphereGeometry(EARTH_RADIUS - 3000, 128, 64), this.earthMat);
     this.earth.name = 'earth';
-    scene.add(this.earth);
+    planet.add(this.earth);
 
     // Stars on a sphere that follows the camera.
     const n = 1500, pos = new Float32Array(n * 3);

@@ -38,9 +38,9 @@ export function sceneView({ container, onFocus, onMode }) {
   controls.enableDamping = false;
   controls.minDistance = 5;
   controls.maxDistance = 4e7;
-  const sky = new Sky(scene);
   const world = new THREE.Group();  // planet frame (three.js axes) -> scene
   scene.add(world);
+  const sky = new Sky(scene, world);
 
   const looks = new Map();    // vessel -> { rev, look }
   const views = new Map();    // vessel -> VesselView
