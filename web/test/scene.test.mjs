@@ -134,6 +134,15 @@ try {
     await shot('1-countdown.png', 1500);
   });
 
+  await step('a click on a vessel in the scene gives it the focus', async () => {
+    // A point on the pad's platform, away from the launcher.
+    const [x, y] = await page.evaluate(() => window.deck.scene.screen('PadTa', [14, -40, 4]));
+    await page.mouse.click(x, y);
+    await until(() => window.deck.state.focus === 'PadTa', null, 10000);
+    await page.click(`#vessels button[data-vessel="${LAUNCHER}"]`);
+    await until((n) => window.deck.state.focus === n, LAUNCHER, 10000);
+  });
+
   await step('the countdown\'s messages swing the pad\'s arms by state x angle', async () => {
     await speed('10');
     // Message 1 (T-52 s) opens the lowest arm; 2 and 3 follow.

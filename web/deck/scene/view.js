@@ -124,7 +124,8 @@ export function sceneView({ container, onFocus, onMode }) {
   function placeCamera(focusView, site) {
     const target = new THREE.Vector3();
     focusView.node.getWorldPosition(target);
-    const size = Math.max(10, focusView.look.size);
+    // (A pad's size takes in its whole site: the chase camera stays nearer.)
+    const size = THREE.MathUtils.clamp(focusView.look.size, 10, 60);
     if (mode === 'chase' || (mode !== 'ground' && !site)) {
       if (!chaseSet) {
         chaseOffset.set(size * 2.4, size * 0.5, size * 3.3);
@@ -312,6 +313,14 @@ export function sceneView({ container, onFocus, onMode }) {
       }) ?? null,
       flames: (name) => views.get(name)?.flames.map((f) => ({ visible: f.flame.visible, length: f.flame.visible ? f.flame.scale.z : 0, level: f.level })) ?? null,
       streams: (name) => views.get(name)?.streams.map((s) => ({ id: s.id, particles: s.n, intensity: s.intensity ?? 0 })) ?? null,
+      // Where a point of a vessel (its own frame, host axes) is on the page, in CSS pixels.
+      screen: (name, local = [0, 0, 0]) => {
+        const v = views.get(name);
+        if (!v) return null;
+        const p = new THREE.Vector3(...local).applyMatrix4(v.body.matrixWorld).project(camera);
+        const r = renderer.domElement.getBoundingClientRect();
+        return [r.left + ((p.x + 1) / 2) * r.width, r.top + ((1 - p.y) / 2) * r.height];
+      },
       position: (name) => { const v = views.get(name); return v ? v.node.getWorldPosition(new THREE.Vector3()).toArray() : null; },
       camera: () => ({ mode, position: camera.position.toArray(), background: scene.background.getHex() }),
     },
