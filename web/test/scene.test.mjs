@@ -198,7 +198,11 @@ try {
   });
 
   await step('fairing release: the two halves become vessels and drift apart', async () => {
+    // The default launch drops its fairing some 190 s after lift-off: at 1x
+    // from a little before, so the halves are seen leaving.
     await speed('10');
+    await until(() => window.deck.state.flight.met > 180);
+    await speed('1');
     const halves = () => window.deck.scene.vessels().filter((n) => window.deck.scene.meshes(n)?.some((m) => /fairing/i.test(m.name)) && n !== 'Talvor-C');
     await until(`(${halves})().length >= 2`);
     await shot('6-fairing.png', 300);
