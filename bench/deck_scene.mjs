@@ -63,8 +63,15 @@ try {
   await page.waitForFunction(() => window.deck?.scene?.vessels().length >= 2, null, { timeout: 60000 });
   const stream = readStream(deck.url);
   console.log(`default launch, page ${1400}x${900} in headless Chromium (software WebGL), ${WINDOW} s at each speed:`);
-  for (const speed of ['1', '100']) {
-    await page.evaluate((s) => document.querySelector(`#time-controls button[data-speed="${s}"]`).click(), speed);
+  const click = (s) => page.evaluate((sp) => document.querySelector(`#time-controls button[data-speed="${sp}"]`).click(), s);
+  // 1x on the pad, 1x through the contrail (its stream sets come and go, each
+  // a new look of the launcher), then 100x on to orbit.
+  for (const [label, speed, fromMet] of [['1x, pad', '1', null], ['1x, contrail', '1', 88], ['100x', '100', null]]) {
+    if (fromMet !== null) {
+      await click('10');
+      await page.waitForFunction((m) => window.deck.state.flight.met > m, fromMet, { timeout: 120000, polling: 20 });
+    }
+    await click(speed);
     await page.waitForTimeout(3000);
     const t0 = await page.evaluate(() => window.deck.state.t);
     const cpu0 = cpuOf(deck.proc.pid);
@@ -80,7 +87,7 @@ try {
     const cpu = cpuOf(deck.proc.pid) - cpu0;
     fps.sort((a, b) => a - b);
     const bytes = (stream.counts.total - b0.total) / sim, scene = (stream.counts.scene - b0.scene) / sim;
-    console.log(`  ${speed.padStart(3)}x: ${fps[Math.floor(fps.length / 2)].toFixed(1)} fps median (min ${fps[0].toFixed(1)}), `
+    console.log(`  ${label.padEnd(12)}: ${fps[Math.floor(fps.length / 2)].toFixed(1)} fps median (min ${fps[0].toFixed(1)}), `
       + `pixel ratio ${ratio.toFixed(1)}, t ${t0.toFixed(0)} -> ${t1.toFixed(0)} s; stream ${bytes.toFixed(0)} bytes per simulated s `
       + `(3D view ${scene.toFixed(0)}, the rest ${(bytes - scene).toFixed(0)}); server CPU ${(1000 * cpu / sim).toFixed(1)} ms per simulated s`);
   }

@@ -14,7 +14,7 @@ const MAX_NEW_PER_FRAME = 60;
 // Intensity from the stream's level: lmin for a flat map, the level, its
 // root, or the part of it between lmin and lmax (as is, or its root); with
 // lmin and lmax both 0 any level above 0 counts as full.
-export function levelIntensity([map, lmin, lmax], level) {
+function levelIntensity([map, lmin, lmax], level) {
   if (level <= 0) return 0;
   switch (LVL[map]) {
     case 'flat': return lmin;
@@ -32,7 +32,7 @@ export function levelIntensity([map, lmin, lmax], level) {
 
 // Intensity from the air: amin for a flat map, pressure between amin and amax
 // (linear), or density between amin and amax on a log scale.
-export function atmIntensity([map, amin, amax], [rho, p]) {
+function atmIntensity([map, amin, amax], [rho, p]) {
   switch (ATM[map]) {
     case 'flat': return amin;
     case 'plin': return amax > amin ? Math.min(1, Math.max(0, (p - amin) / (amax - amin))) : 1;

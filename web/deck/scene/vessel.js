@@ -30,7 +30,7 @@ function componentMatrix(c, f) {
   }
   return m;
 }
-export const fractionOf = (c, state) => {
+const fractionOf = (c, state) => {
   const span = c.s1 - c.s0;
   const f = span === 0 ? (state >= c.s1 ? 1 : 0) : (state - c.s0) / span;
   return Math.min(1, Math.max(0, f));
