@@ -205,7 +205,10 @@ try {
     await speed('1');
     const halves = () => window.deck.scene.vessels().filter((n) => window.deck.scene.meshes(n)?.some((m) => /fairing/i.test(m.name)) && n !== 'Talvor-C');
     await until(`(${halves})().length >= 2`);
-    await shot('6-fairing.png', 300);
+    // Held as they leave: the launcher outruns them within a second.
+    await hold();
+    await (await page.$('#view')).screenshot({ path: join(outDir, '6-fairing.png') });
+    await speed('1');
     const gap = () => page.evaluate(`(() => { const h = (${halves})(); const a = window.deck.scene.position(h[0]), b = window.deck.scene.position(h[1]); return Math.hypot(a[0]-b[0], a[1]-b[1], a[2]-b[2]); })()`);
     const g0 = await gap();
     await page.waitForTimeout(2000);
