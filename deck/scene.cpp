@@ -1,5 +1,6 @@
 #include "scene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -9,7 +10,7 @@ using nlohmann::json;
 
 namespace {
 
-constexpr int kSchema = 1;  // docs/stream.md
+constexpr int kSchema = 2;  // docs/stream.md
 
 // Numbers rounded to what the page can show, so that the stream stays small.
 json round(double x, double unit) { return std::isfinite(x) ? json(std::round(x / unit) * unit) : json(nullptr); }
@@ -95,21 +96,57 @@ json lookJson(const host::VesselLook& l) {
 
 std::string dump(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
 
+// The change from one look to the next as a delta: the sections that differ
+// whole, and the streams dropped and added (a new stream comes last, as the
+// host keeps them). Null when the next look cannot be told so.
+json lookDelta(const json& from, const json& to) {
+  json set = json::object(), drop = json::array(), add = json::array();
+  for (const auto& [key, value] : to.items())
+    if (key != "streams" && from.value(key, json()) != value) set[key] = value;
+  json kept = json::array();
+  for (const json& s : from["streams"])
+    if (std::find(to["streams"].begin(), to["streams"].end(), s) == to["streams"].end()) drop.push_back(s["id"]);
+    else kept.push_back(s);
+  for (const json& s : to["streams"])
+    if (std::find(kept.begin(), kept.end(), s) == kept.end()) add.push_back(s), kept.push_back(s);
+  if (kept != to["streams"]) return nullptr;
+  json d = json::object();
+  if (!set.empty()) d["set"] = std::move(set);
+  if (!drop.empty()) d["drop"] = std::move(drop);
+  if (!add.empty()) d["add"] = std::move(add);
+  return d;
+}
+
 }  // namespace
 
 void SceneFeed::publishLooks(host::Simulation& sim, Outbox& out) {
   std::map<std::string, Sent> now;
   for (OBJHANDLE h : sim.vessels()) {
     host::VesselLook look = host::describeVessel(h);
-    std::string text = dump(lookJson(look));
+    json next = lookJson(look);
+    std::string text = dump(next);
     auto it = looks_.find(look.name);
-    if (it != looks_.end() && it->second.json == text) {
+    if (it != looks_.end() && it->second.text == text) {
       now[look.name] = std::move(it->second);
       continue;
     }
-    Sent s{std::move(text), ++lastRev_};
-    out.post("look", "{\"schema\":" + std::to_string(kSchema) + ",\"name\":" + dump(json(look.name)) +
-                         ",\"rev\":" + std::to_string(s.rev) + ",\"look\":" + s.json + "}");
+    const std::string head = "{\"schema\":" + std::to_string(kSchema) + ",\"name\":" + dump(json(look.name)) +
+                             ",\"rev\":" + std::to_string(lastRev_ + 1);
+    Sent s{std::move(next), std::move(text), ++lastRev_, 0};
+    if (it != looks_.end()) {
+      // A delta while the deltas since the whole look stay smaller than it;
+      // so a vessel's latest whole look and the deltas after it never weigh
+      // more than twice its look.
+      json d = lookDelta(it->second.look, s.look);
+      std::string delta = d.is_null() ? "" : dump(d);
+      if (!d.is_null() && it->second.deltaBytes + delta.size() < s.text.size()) {
+        s.deltaBytes = it->second.deltaBytes + delta.size();
+        out.post("look", head + ",\"base\":" + std::to_string(it->second.rev) + ",\"delta\":" + delta + "}");
+        now[look.name] = std::move(s);
+        continue;
+      }
+    }
+    out.post("look", head + ",\"look\":" + s.text + "}");
     now[look.name] = std::move(s);
   }
   looks_ = std::move(now);

@@ -1,12 +1,14 @@
 // What the deck's 3D view draws, as two kinds of message: a vessel's look
 // (meshes, attachments, thrusters and flames, particle streams, lights,
-// animations), sent when the vessel appears or its look changes, each with a
-// revision that replaces the last; and the small per-frame scene that rides in
+// animations), sent whole when the vessel appears and as a small delta when
+// its look changes, each with a revision; and the small per-frame scene that rides in
 // the state (pose, levels, animation states). docs/stream.md has the schema.
 #pragma once
 
 #include <map>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "hostsim.h"
 #include "outbox.h"
@@ -15,7 +17,8 @@ namespace deck {
 
 class SceneFeed {
  public:
-  // Posts a "look" message for every vessel whose look is new or changed.
+  // Posts a "look" message for every vessel whose look is new or changed:
+  // the whole look, or a delta from the one before.
   void publishLooks(host::Simulation& sim, Outbox& out);
   // The scene part of the state: every vessel's pose and levels, with the
   // revision of the look they belong to.
@@ -25,8 +28,10 @@ class SceneFeed {
 
  private:
   struct Sent {
-    std::string json;  // the look as last sent
+    nlohmann::json look;  // the look as last sent
+    std::string text;     // and as text
     int rev = 0;
+    size_t deltaBytes = 0;  // of the deltas sent since the whole look
   };
   std::map<std::string, Sent> looks_;
   int lastRev_ = 0;  // revisions grow over the whole run, across worlds

@@ -23,14 +23,17 @@ class Scene : public ::testing::Test, public testworld::SimWorld {
   }
   OBJHANDLE handle(const char* name) { return oapiGetVesselByName(name); }
 
-  // The looks posted since the last call, by vessel.
+  // The look messages posted since the last call, in order.
+  std::vector<json> messages(deck::Outbox& from, deck::Outbox::Cursor& at) {
+    std::vector<json> got;
+    for (auto& f : sse::parse(from.take(at, 0ms, SIZE_MAX)))
+      if (f.event == "look") got.push_back(json::parse(f.data));
+    return got;
+  }
+  // The latest look message of each vessel since the last call.
   std::map<std::string, json> looks() {
     std::map<std::string, json> got;
-    for (auto& f : sse::parse(out.take(cursor, 0ms, SIZE_MAX)))
-      if (f.event == "look") {
-        json m = json::parse(f.data);
-        got[m["name"].get<std::string>()] = m;
-      }
+    for (json& m : messages(out, cursor)) got[m["name"].get<std::string>()] = m;
     return got;
   }
 
@@ -109,7 +112,10 @@ TEST_F(Scene, ALookIsSentWhenItChangesWithAHigherRevision) {
     feed.publishLooks(*sim, out);
     for (auto& [name, m] : looks()) {
       EXPECT_GT(m["rev"].get<int>(), latest[name]["rev"].get<int>()) << name;
-      latest[name] = m;
+      if (m.contains("look")) latest[name] = m;
+      else latest[name]["rev"] = m["rev"];
+      const json set = m.value("delta", json::object()).value("set", json::object());
+      for (const auto& [key, value] : set.items()) latest[name]["look"][key] = value;
     }
   }
   EXPECT_EQ(latest["PadTa"]["look"]["attach"][0]["peer"], "");
@@ -118,7 +124,11 @@ TEST_F(Scene, ALookIsSentWhenItChangesWithAHigherRevision) {
   // The frame names the revision of each vessel's look and carries one level
   // per stream of it.
   frame = json::parse(feed.frameJson(*sim));
-  EXPECT_EQ(frame["schema"], 1);
+  deck::Outbox fresh;
+  deck::Outbox::Cursor at;
+  deck::SceneFeed().publishLooks(*sim, fresh);
+  for (json& m : messages(fresh, at)) latest[m["name"].get<std::string>()]["look"] = m["look"];
+  EXPECT_EQ(frame["schema"], 2);
   for (const json& v : frame["v"]) {
     const json& m = latest[v["n"].get<std::string>()];
     EXPECT_EQ(v["rev"], m["rev"]);
@@ -126,6 +136,61 @@ TEST_F(Scene, ALookIsSentWhenItChangesWithAHigherRevision) {
     EXPECT_EQ(v["an"].size(), m["look"]["anims"].size());
     EXPECT_EQ(v["q"].size(), 4u);
   }
+}
+
+// Through the contrail (28 to 70 km) its sets come and go many times a
+// second: each change goes as a small delta, and a page that has only each
+// vessel's latest whole look and the deltas after it rebuilds every look.
+TEST_F(Scene, StreamsComeAndGoAsSmallDeltasFromWhichThePageRebuildsEachLook) {
+  struct Kept {
+    json whole;
+    std::vector<json> deltas;
+  };
+  std::map<std::string, Kept> replay;  // what a replay keeps
+  size_t contrailBytes = 0, contrailChanges = 0, wholeBytes = 0;
+  auto height = [&] { return length(host::poseOf(handle("Talvor-C")).pos) - host::planet::kRadius; };
+  for (int i = 0; i < 10000 && height() < 70e3; ++i) {
+    run(0.05);
+    feed.publishLooks(*sim, out);
+    const bool contrail = height() > 28e3;
+    for (json& m : messages(out, cursor)) {
+      Kept& k = replay[m["name"].get<std::string>()];
+      if (m.contains("look")) k = {m, {}};
+      else k.deltas.push_back(m);
+      if (contrail && m["name"] == "Talvor-C") {
+        contrailBytes += m.dump().size(), contrailChanges += 1;
+        if (m.contains("look")) wholeBytes = m.dump().size();
+      }
+    }
+  }
+  ASSERT_GE(height(), 70e3);
+  EXPECT_GT(contrailChanges, 30u);
+  ASSERT_GT(wholeBytes, 0u) << "no whole look sent in the contrail";
+  EXPECT_LT(contrailBytes, contrailChanges * wholeBytes / 4) << contrailChanges << " changes";
+
+  // The page's rule, as web/deck/scene/view.js applies it.
+  for (auto& [name, k] : replay) {
+    json look = k.whole["look"];
+    int rev = k.whole["rev"];
+    for (const json& d : k.deltas) {
+      ASSERT_EQ(d["base"], rev) << name;
+      const json set = d["delta"].value("set", json::object());
+      for (const auto& [key, value] : set.items()) look[key] = value;
+      json streams = json::array();
+      for (const json& s : look["streams"])
+        if (!d["delta"].contains("drop") || std::find(d["delta"]["drop"].begin(), d["delta"]["drop"].end(), s["id"]) ==
+                                                d["delta"]["drop"].end())
+          streams.push_back(s);
+      for (const json& s : d["delta"].value("add", json::array())) streams.push_back(s);
+      look["streams"] = streams;
+      rev = d["rev"];
+    }
+    k.whole["look"] = look;
+  }
+  deck::Outbox fresh;
+  deck::Outbox::Cursor at;
+  deck::SceneFeed().publishLooks(*sim, fresh);
+  for (json& m : messages(fresh, at)) EXPECT_EQ(replay[m["name"].get<std::string>()].whole["look"], m["look"]) << m["name"];
 }
 
 }  // namespace

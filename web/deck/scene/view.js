@@ -17,6 +17,7 @@ import { placeLabels } from '../labels.js';
 const toThree = (p) => new THREE.Vector3(p[0], p[1], -p[2]);
 const quatThree = (q) => new THREE.Quaternion(-q[0], -q[1], q[2], q[3]);
 export const CAMERAS = ['chase', 'pad', 'tower', 'ground', 'globe'];
+const SCHEMA = 2;  // docs/stream.md
 
 export function sceneView({ container, onFocus, onMode }) {
   let renderer;
@@ -267,7 +268,20 @@ export function sceneView({ container, onFocus, onMode }) {
   });
 
   return {
-    look(m) { looks.set(m.name, { rev: m.rev, look: m.look }); },
+    // A whole look replaces the vessel's; a delta applies to the revision it
+    // names (`base`), and one for an older look than the page has is stale.
+    look(m) {
+      if (m.schema !== SCHEMA) { console.warn(`3D view: scene schema ${m.schema}, this page reads ${SCHEMA}`); return; }
+      if (m.look) { looks.set(m.name, { rev: m.rev, look: m.look }); return; }
+      const l = looks.get(m.name);
+      if (!l || l.rev !== m.base) {
+        if (l && l.rev < m.base) console.warn(`3D view: ${m.name} misses look ${m.base}`);
+        return;
+      }
+      const { set = {}, drop = [], add = [] } = m.delta;
+      const streams = l.look.streams.filter((s) => !drop.includes(s.id)).concat(add);
+      looks.set(m.name, { rev: m.rev, look: { ...l.look, ...set, streams } });
+    },
     clear() {
       for (const v of views.values()) v.dispose(scene);
       views.clear(); looks.clear();
