@@ -65,7 +65,7 @@ try {
   console.log(`default launch, page ${1400}x${900} in headless Chromium (software WebGL), ${WINDOW} s at each speed:`);
   const click = (s) => page.evaluate((sp) => document.querySelector(`#time-controls button[data-speed="${sp}"]`).click(), s);
   // 1x on the pad, 1x through the contrail (its stream sets come and go, each
-  // a new look of the launcher), then 100x on to orbit.
+  // a delta of the launcher's look), then 100x on to orbit.
   for (const [label, speed, fromMet] of [['1x, pad', '1', null], ['1x, contrail', '1', 88], ['100x', '100', null]]) {
     if (fromMet !== null) {
       await click('10');
