@@ -89,6 +89,7 @@ bench: build
 	./$(BUILD)/bin/bench_deck
 	node bench/report_page.mjs $(BUILD)
 	node bench/deck_page.mjs $(BUILD)
+	node bench/deck_scene.mjs $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-sanitize

@@ -76,6 +76,7 @@ bool FlightDeck::openWorld(const std::string& scenario, host::InputError* err) {
   reportsWritten_.clear();
   watch_ = talvor::FlightWatch();
   met_ = MissionClock();
+  scene_.clear();
   sim_ = std::make_unique<host::Simulation>(opt_.sim);
   listen();
   if (!sim_->loadScenario(scenario, err)) return false;
@@ -122,7 +123,8 @@ void FlightDeck::sampleIfDue() {
 
 void FlightDeck::publishState() {
   watchReports();
-  out_.setState(stateJson(*sim_, watch_, clock_, met_));
+  scene_.publishLooks(*sim_, out_);
+  out_.setState(withScene(stateJson(*sim_, watch_, clock_, met_), scene_.frameJson(*sim_)));
 }
 
 // Launch reports the modules append in the run folder (<class>/launchreport.txt):

@@ -20,6 +20,7 @@
 #include "eventlog.h"
 #include "hostsim.h"
 #include "outbox.h"
+#include "scene.h"
 #include "telemetry.h"
 #include "watch.h"
 
@@ -91,6 +92,7 @@ class FlightDeck {
   talvor::FlightWatch watch_;
   std::unique_ptr<talvor::EventLog> log_;  // events folded as `talvor fly` prints them
   MissionClock met_;
+  SceneFeed scene_;
   Clock clock_;
   double nextSample_ = 0;
   bool reanchor_ = true;  // the speed changed: pace from here

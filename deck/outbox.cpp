@@ -52,6 +52,7 @@ void Outbox::post(const std::string& kind, const std::string& json, Keep keep, c
       // A page starts again from a reset: nothing before it is worth keeping.
       frames_.clear();
       latest_.clear();
+      follows_.clear();
       series_.clear();
       keptBytes_ = 0;
     }
@@ -60,6 +61,10 @@ void Outbox::post(const std::string& kind, const std::string& json, Keep keep, c
     if (keep == Keep::Latest) {
       auto [it, fresh] = latest_.try_emplace(kind + "/" + key, id);
       if (!fresh) drop(it->second), it->second = id;
+      for (uint64_t f : follows_[kind + "/" + key]) drop(f);
+      follows_.erase(kind + "/" + key);
+    } else if (keep == Keep::Follows) {
+      follows_[kind + "/" + key].push_back(id);
     } else if (keep == Keep::Thinned) {
       Series& s = series_[kind + "/" + key];
       s.ids.push_back(id);

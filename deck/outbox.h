@@ -8,7 +8,8 @@
 //
 // What is kept for pages that come later stays bounded at any run length:
 // events, resets and reports are kept; a message kept only in its latest
-// version (a vessel's description) replaces the one before it; samples are
+// version (a vessel's description) replaces the one before it, and takes with
+// it the changes posted on top of that version (its deltas); samples are
 // kept per series (a plot of one vessel) within a fixed budget, the recent
 // ones in full and older ones thinned, so the older the coarser. A reset
 // drops everything before it: a page throws that away anyway. A page that
@@ -23,12 +24,16 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace deck {
 
 class Outbox {
  public:
-  enum class Keep { All, Latest, Thinned };
+  // All: kept. Latest: replaces the key's last Latest message and drops the
+  // key's Follows messages posted since. Follows: kept until the key's next
+  // Latest message. Thinned: kept within the key's sample budget.
+  enum class Keep { All, Latest, Follows, Thinned };
 
   // Where one page is in the stream.
   struct Cursor {
@@ -41,7 +46,7 @@ class Outbox {
   explicit Outbox(size_t budget = 2400, size_t recent = 1200);
 
   // Appends an ordered message (kind names the SSE event, json its data). A
-  // Latest or Thinned message names its key (the vessel, the series).
+  // Latest, Follows or Thinned message names its key (the vessel, the series).
   void post(const std::string& kind, const std::string& json, Keep keep = Keep::All, const std::string& key = "");
   // Replaces the state.
   void setState(const std::string& json);
@@ -69,6 +74,7 @@ class Outbox {
   std::condition_variable cv_;
   std::map<uint64_t, std::string> frames_;  // by number
   std::map<std::string, uint64_t> latest_;  // Latest key -> its number
+  std::map<std::string, std::vector<uint64_t>> follows_;  // key -> Follows numbers since its Latest
   std::map<std::string, Series> series_;    // Thinned key -> its numbers
   uint64_t lastId_ = 0;
   size_t keptBytes_ = 0;

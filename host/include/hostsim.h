@@ -129,6 +129,80 @@ struct WorldChange {
   bool on = false;
 };
 
+// What a vessel would draw, as the host keeps it (the records of its meshes,
+// attachments, exhausts, particle streams, lights and animations), for a front
+// end that shows the vessels. Positions and directions in the vessel frame.
+struct LookMesh {
+  int index = 0;        // the vessel's mesh index
+  std::string name;     // as loaded ("Talvor/padta", ...)
+  VECTOR3 ofs{};
+  int vis = 0;          // MESHVIS_* bits
+};
+struct LookAttachment {
+  bool toParent = false;
+  VECTOR3 pos{}, dir{}, rot{};
+  std::string id;
+  std::string peer;     // the vessel joined at this point; empty when free
+};
+struct LookThruster {
+  VECTOR3 pos{}, dir{};
+  double maxThrust = 0;  // [N], vacuum
+};
+struct LookExhaust {
+  int thruster = -1;     // index into the vessel's thrusters
+  double length = 0, width = 0;  // [m] at full level
+  VECTOR3 pos{}, dir{};  // dir: the way the flame points
+  std::string texture;
+};
+struct LookStream {
+  uintptr_t id = 0;      // stable while the stream lives
+  int thruster = -1;     // index of its thruster; -1: its own level
+  VECTOR3 pos{}, dir{};
+  PARTICLESTREAMSPEC spec{};
+  std::string texture;   // empty: the host's default
+};
+struct LookLight {
+  VECTOR3 pos{};
+  double range = 0, att0 = 0, att1 = 0, att2 = 0;
+  COLOUR4 diffuse{};
+};
+struct LookComponent {
+  int type = 0;          // MGROUP_TRANSFORM::TYPE: 1 rotate, 2 translate, 3 scale
+  int mesh = 0;
+  std::vector<UINT> groups;
+  VECTOR3 ref{}, vec{};  // vec: the axis, the shift or the scale factors
+  double angle = 0;      // [rad], rotations
+  double state0 = 0, state1 = 1;
+  int parent = -1;       // index into the same animation's components
+};
+struct LookAnimation {
+  bool used = true;
+  std::vector<LookComponent> comps;
+};
+struct VesselLook {
+  std::string name, cls;
+  double size = 1;
+  VECTOR3 cs{};            // cross sections [m2]
+  VECTOR3 cameraOffset{};
+  std::vector<LookMesh> meshes;
+  std::vector<LookAttachment> attachments;
+  std::vector<LookThruster> thrusters;
+  std::vector<LookExhaust> exhausts;
+  std::vector<LookStream> streams;
+  std::vector<LookLight> lights;
+  std::vector<LookAnimation> anims;
+};
+// What changes every frame: where the vessel is in the planet frame, and the
+// levels and states its look reads.
+struct VesselPose {
+  VECTOR3 pos{};           // planet frame [m]
+  MATRIX3 R{};             // vessel -> planet frame
+  double density = 0, pressure = 0;  // of the air around it
+  std::vector<double> thrusterLevels, streamLevels, animStates;  // in the look's order
+};
+VesselLook describeVessel(OBJHANDLE vessel);
+VesselPose poseOf(OBJHANDLE vessel);
+
 class Simulation {
  public:
   explicit Simulation(const SimOptions& opt);

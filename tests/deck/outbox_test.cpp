@@ -74,6 +74,27 @@ TEST(Outbox, LastEventIdIsANumberOrNothing) {
   for (const auto& [text, id] : cases) EXPECT_EQ(deck::parseLastEventId(text), id) << "\"" << text << "\"";
 }
 
+// A description's changes ride on its latest version: a page that comes later
+// gets the latest whole description and only the changes posted after it.
+TEST(Outbox, ChangesAreKeptUntilTheNextWholeDescription) {
+  deck::Outbox box;
+  using Keep = deck::Outbox::Keep;
+  for (int whole = 1; whole <= 3; ++whole) {
+    box.post("look", "{\"whole\":" + std::to_string(whole) + "}", Keep::Latest, "L");
+    for (int d = 1; d <= 4; ++d)
+      box.post("look", "{\"delta\":" + std::to_string(whole * 10 + d) + "}", Keep::Follows, "L");
+  }
+  box.post("look", "{\"delta\":99}", Keep::Follows, "M");  // another vessel's chain is its own
+  deck::Outbox::Cursor c;
+  std::vector<std::string> got;
+  for (std::string chunk; !(chunk = box.take(c, 0ms)).empty();)
+    for (auto& f : sse::parse(chunk))
+      if (f.id) got.push_back(f.data);
+  EXPECT_EQ(got, (std::vector<std::string>{"{\"whole\":3}", "{\"delta\":31}", "{\"delta\":32}", "{\"delta\":33}",
+                                           "{\"delta\":34}", "{\"delta\":99}"}));
+  EXPECT_EQ(box.keptMessages(), 6u);
+}
+
 // What later pages are handed stays bounded: events all kept, samples thinned
 // per series with the recent ones whole, a description kept in its latest
 // version, nothing from before a reset; a page reading it all gets every

@@ -25,7 +25,7 @@ export async function fetchJson(path) {
   return res.json();
 }
 
-// Opens the stream. Numbered messages (event, sample, reset, report) come to
+// Opens the stream. Numbered messages (event, sample, reset, report, look) come to
 // onOrdered once each and in order; the browser resumes after the last one
 // seen when the connection drops (Last-Event-ID). The server keeps older
 // samples thinned: when it passes over numbers it no longer holds it says so
@@ -42,7 +42,7 @@ export function openStream({ onOrdered, onState, onStatus, onSkipped }) {
     stats.ordered += 1;
     onOrdered(kind, JSON.parse(e.data));
   };
-  for (const kind of ['event', 'sample', 'reset', 'report']) es.addEventListener(kind, ordered(kind));
+  for (const kind of ['event', 'sample', 'reset', 'report', 'look']) es.addEventListener(kind, ordered(kind));
   es.addEventListener('state', (e) => onState(JSON.parse(e.data)));
   es.addEventListener('skipped', (e) => {
     const s = JSON.parse(e.data);

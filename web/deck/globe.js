@@ -6,6 +6,7 @@ import * as THREE from 'three';
 import { OrbitControls } from 'three/examples/jsm/controls/OrbitControls.js';
 import { CSS2DRenderer, CSS2DObject } from 'three/examples/jsm/renderers/CSS2DRenderer.js';
 import { coast } from './geo.js';
+import { placeLabels } from './labels.js';
 
 const R = 6371010;         // m
 const MU = 3.986004418e14; // m3/s2
@@ -15,28 +16,44 @@ const onSphere = (lon, lat, r) => {
   return [r * Math.cos(p) * Math.cos(l), r * Math.sin(p), -r * Math.cos(p) * Math.sin(l)];
 };
 
-// A line whose points grow; its buffer doubles when full.
+// The flown path: a line whose points grow (its buffer doubles when full),
+// drawn brightest at its newest point and fading over the passes before, so
+// that many revolutions do not merge into one band.
+const PASS_SAMPLES = 5400;  // about one revolution of samples one second apart
 class GrowingLine {
   constructor(scene, color) {
     this.n = 0;
+    this.colour = new THREE.Color(color);
     this.geom = new THREE.BufferGeometry();
     this.alloc(1024);
-    this.line = new THREE.Line(this.geom, new THREE.LineBasicMaterial({ color }));
+    this.line = new THREE.Line(this.geom, new THREE.LineBasicMaterial({ vertexColors: true, transparent: true }));
     this.line.frustumCulled = false;
     scene.add(this.line);
   }
   alloc(cap) {
-    const a = new Float32Array(cap * 3);
-    if (this.array) a.set(this.array.subarray(0, this.n * 3));
+    const a = new Float32Array(cap * 3), c = new Float32Array(cap * 4);
+    if (this.array) { a.set(this.array.subarray(0, this.n * 3)); c.set(this.colours.subarray(0, this.n * 4)); }
     this.array = a;
+    this.colours = c;
     this.geom.setAttribute('position', new THREE.BufferAttribute(a, 3));
+    this.geom.setAttribute('color', new THREE.BufferAttribute(c, 4));
   }
   push(v) {
     if ((this.n + 1) * 3 > this.array.length) this.alloc(this.array.length / 3 * 2);
     this.array.set([v.x, v.y, v.z], this.n * 3);
     this.n += 1;
+    // The fading is worked out again every few points: it changes slowly.
+    if (this.n % 32 === 0 || this.n < 32) this.fade();
+    else this.colours.set([this.colour.r, this.colour.g, this.colour.b, 1], (this.n - 1) * 4);
     this.geom.setDrawRange(0, this.n);
     this.geom.attributes.position.needsUpdate = true;
+    this.geom.attributes.color.needsUpdate = true;
+  }
+  fade() {
+    for (let i = 0; i < this.n; i += 1) {
+      const age = (this.n - 1 - i) / PASS_SAMPLES;
+      this.colours.set([this.colour.r, this.colour.g, this.colour.b, Math.max(0.08, 1 - 0.6 * age)], i * 4);
+    }
   }
   clear() { this.n = 0; this.geom.setDrawRange(0, 0); }
 }
@@ -116,26 +133,15 @@ export function globe() {
   const markers = new Map();  // vessel -> CSS2DObject, its dot on the vessel
   let target = null;
 
-  // Vessels at one place (a launcher on its pad, the pad, the tower) would
-  // write their names over each other: each name that would cover one already
-  // placed moves down below it until it is clear, the focus vessel's first.
-  // The dots stay where the vessels are.
   const unclutter = () => {
-    const halfW = host.clientWidth / 2, halfH = host.clientHeight / 2;
-    const shown = [...markers.values()].filter((m) => m.element.style.display !== 'none').map((m) => {
+    const w = host.clientWidth / 2, h = host.clientHeight / 2;
+    const items = [];
+    for (const m of markers.values()) {
       const p = m.position.clone().project(camera);
-      const { offsetWidth: width, offsetHeight: height } = m.element;
-      return { m, x: p.x * halfW, y: -p.y * halfH, width, height, focus: m.element.classList.contains('focus') };
-    });
-    shown.sort((a, b) => b.focus - a.focus);
-    const placed = [];
-    for (const { m, x, y, width, height } of shown) {
-      const covers = (r, top) => x < r.x + r.width && r.x < x + width && top < r.top + r.height && r.top < top + height;
-      let top = y, hit;
-      while ((hit = placed.find((r) => covers(r, top)))) top = hit.top + hit.height;
-      placed.push({ x, width, height, top });
-      m.element.querySelector('.name').style.transform = top > y ? `translateY(${top - y}px)` : '';
+      if (p.z > 1) continue;
+      items.push({ el: m.element.querySelector('.name'), x: p.x * w + w, y: -p.y * h + h, focus: m.element.classList.contains('focus') });
     }
+    placeLabels(items);
   };
 
   const resize = () => {
@@ -145,7 +151,10 @@ export function globe() {
     camera.aspect = w / Math.max(1, h);
     camera.updateProjectionMatrix();
   };
-  const render = () => { renderer.render(scene, camera); labels.render(scene, camera); unclutter(); };
+  const render = () => {
+    if (host.hidden) return;
+    renderer.render(scene, camera); labels.render(scene, camera); unclutter();
+  };
   new ResizeObserver(() => { resize(); render(); }).observe(host);
   controls.addEventListener('change', render);
   resize();
@@ -169,7 +178,7 @@ export function globe() {
           div.innerHTML = '<span class="dot"></span><span class="name"></span>';
           div.querySelector('.name').textContent = v.name;
           m = new CSS2DObject(div);
-          m.center.set(0, 0.5);
+          m.center.set(0, 0);
           scene.add(m);
           markers.set(v.name, m);
         }

@@ -9,6 +9,7 @@ import { plots } from './plots.js';
 import { groundMap } from './map.js';
 import { globe } from './globe.js';
 import { drawGround } from './ground.js';
+import { deckScene } from './scene/index.js';
 
 const $ = (id) => document.getElementById(id);
 const log = eventLog();
@@ -16,6 +17,10 @@ const charts = plots();
 const map = groundMap();
 const view = globe();
 const caption = captions();
+const scene3d = deckScene({ onFocus: async (vessel) => {
+  const r = await command('/api/focus', { vessel });
+  if (!r.ok) notice(r.body.error);
+} });
 let noticeTimer;
 const notice = (text) => {
   $('notice').textContent = text ?? '';
@@ -36,8 +41,10 @@ function onOrdered(kind, m) {
     charts.add(m);
     map.add(m);
     view.sample(m);
+  } else if (kind === 'look') {
+    scene3d.look(m);
   } else if (kind === 'reset') {
-    charts.clear(); map.clear(); view.clear(); log.clear();
+    charts.clear(); map.clear(); view.clear(); log.clear(); scene3d.clear();
     log.note(`flight loaded from ${m.scenario}`);
   } else if (kind === 'report') {
     reports.push(m);
@@ -118,6 +125,7 @@ let pending = null;
 function onState(state) {
   latest = state;
   stateCount += 1;
+  scene3d.update(state);
   pending = state;
 }
 function frame() {
@@ -251,4 +259,5 @@ window.deck = {
   get reports() { return reports; },
   points: (vessel) => charts.points(vessel),
   lastX: (vessel) => charts.lastX(vessel),
+  scene: scene3d.test,
 };
