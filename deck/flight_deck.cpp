@@ -74,7 +74,6 @@ void FlightDeck::listen() {
 bool FlightDeck::openWorld(const std::string& scenario, host::InputError* err) {
   sim_.reset();
   reportsWritten_.clear();
-  watch_ = talvor::FlightWatch();
   met_ = MissionClock();
   scene_.clear();
   sim_ = std::make_unique<host::Simulation>(opt_.sim);

@@ -192,7 +192,6 @@ bool parseSpeed(const json& v, double* speed) {
   if (x) *speed = *x;
   return x.has_value();
 }
-}
 
 // Only SO_REUSEADDR: the library's default also sets SO_REUSEPORT, which would
 // let a second deck share a port that is in use instead of finding it taken.
