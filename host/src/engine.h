@@ -195,6 +195,9 @@ struct RecordedCaps {
 struct ParseScratch {
   bool havePos = false;
   double lng = 0, lat = 0, alt = 0;
+  // THSTEP: the single-step levels the next step was to fly with, by thruster
+  // index; set once the vessel has built its thrusters (after its post-creation).
+  std::vector<std::pair<size_t, double>> singleStep;
 };
 
 class VesselImpl {
