@@ -300,6 +300,9 @@ inline VesselImpl* V(OBJHANDLE h) { return static_cast<VesselImpl*>(h); }
 bool isVessel(const void* h);
 VesselImpl* findVessel(const std::string& name);  // case-insensitive
 void placeChild(VesselImpl* child);               // from its parent, through the joined points
+// Where a vessel hangs in its root's frame, through every joint on the way
+// (the identity and 0 for a root).
+void offsetInRoot(const VesselImpl* v, MATRIX3& M, VECTOR3& rel);
 void detach(VesselImpl* child, double vel);       // free a child; vel along the parent point's dir
 void freeAttachments(VesselImpl* v);              // before a vessel goes away
 double planetAngle();                             // current rotation angle of the planet
