@@ -104,7 +104,7 @@ std::vector<double> numbersOf(const std::string& line) {
 
 // A save of the reloaded flight holds the same launcher as the save it was
 // loaded from: position and velocity to the last printed digit, its own lines
-// (from FAIRINGON on) the same, and every other number of the host's lines
+// (from FAIRINGON on) and the navigation modes the same, and every other number of the host's lines
 // (attitude, rotation, tank levels, the place on the ground) the same to 1e-9
 // of its size, as unit conversions leave it. The stage levels the launcher
 // writes with six decimals come back as such. Thruster levels are left out:
@@ -117,7 +117,7 @@ void expectSameLauncher(const std::string& again, const std::string& saved, cons
     const std::string key = b[i].substr(0, b[i].find_first_of(' ', 2));
     own = own || key == "  FAIRINGON";
     if (key == "  THLEVEL") continue;
-    if (own || key == "  RPOS" || key == "  RVEL" || key == "  STATUS" || key == "  ATTACHED") {
+    if (own || key == "  RPOS" || key == "  RVEL" || key == "  STATUS" || key == "  ATTACHED" || key == "  NAVMODE") {
       EXPECT_EQ(a[i], b[i]);
       continue;
     }
