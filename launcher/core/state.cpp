@@ -226,6 +226,12 @@ void Launcher::clbkLoadStateEx(FILEHANDLE scn, void* status) {
     if (boosterLevel >= 0) SetPropellantMass(phBoosters, boosterLevel * GetPropellantMaxMass(phBoosters));
     for (std::string& l : thrusterLevels) ParseScenarioLineEx(&l[0], status);
   }
+  // A first-stage mass that counts the fairing in its base, not by the fairing
+  // flag, still carries it here: a flight saved after the jettison goes on
+  // without it, as it did before the save.
+  const MassTerms& stackMass = vd.hasBoosters && boostersOn ? vd.boosters.setupMass : vd.meshEmptyMass;
+  if (stage == 0 && fairingOn == 0 && !stackMass.withFairing)
+    SetEmptyMass(GetEmptyMass() - (vd.fairingMass + fairingExtraMass));
   if (!vd.instructionsOnlyInStage0 || stage == 0) createInstructions();
   drawFailures();
   if (autopilot == 1) armAutopilot(false);
