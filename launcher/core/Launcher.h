@@ -255,6 +255,9 @@ class Launcher : public VESSEL3 {
   // ---- staging and boosters
   bool stage2Ignited = false, resumedInFlight = false;
   bool boostersOn = false, centreEngineOff = false;
+  // The boosters flew and are gone: the stack keeps the boosters' mass make-up
+  // (its fairing and interstage counted apart) for the rest of the first stage.
+  bool boostersSpent = false;
   PROPELLANT_HANDLE phBoosters = nullptr;
   THRUSTER_HANDLE thBoosters[2] = {};
   int mshBoosters[2] = {};

@@ -137,6 +137,7 @@ void Launcher::dropBoosters() {
   phBoosters = nullptr;
   SetEmptyMass(GetEmptyMass() - b.dryMass);
   boostersOn = false;
+  boostersSpent = true;
   if (vd.boosterDropLog) writeLog(vd.boosterDropLog);
 
   // release[0] is the booster on the +x side (mesh 2), release[1] its mirror.

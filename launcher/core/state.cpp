@@ -155,6 +155,8 @@ bool Launcher::parseKey(const char* line) {
     if (readInt(v, i)) qmsType = i;
   } else if (vd.hasBoosters && keyIs(line, "BOOSTERS", v)) {
     boostersOn = true;
+  } else if (vd.hasBoosters && keyIs(line, "SPENT_BOOSTERS", v)) {
+    boostersSpent = true;
   } else if (keyIs(line, "ASCENT", v)) {
     double a[5] = {};
     bool finite = readNumbers(v, a, 5);
@@ -197,7 +199,7 @@ void Launcher::clbkLoadStateEx(FILEHANDLE scn, void* status) {
   writeLog("LOAD STARTED");
   scnLaunchMjd = 0;
   noSound = lowRes = false;
-  boostersOn = interstageOn = hasOrlena = hasVelastra = false;
+  boostersOn = boostersSpent = interstageOn = hasOrlena = hasVelastra = false;
   lesOn = 0;
   qmsMeshesAdded = false;
   resume = Resume{};
@@ -229,7 +231,10 @@ void Launcher::clbkLoadStateEx(FILEHANDLE scn, void* status) {
   // A first-stage mass that counts the fairing in its base, not by the fairing
   // flag, still carries it here: a flight saved after the jettison goes on
   // without it, as it did before the save.
-  const MassTerms& stackMass = vd.hasBoosters && boostersOn ? vd.boosters.setupMass : vd.meshEmptyMass;
+  // A stack that flew with boosters keeps their mass make-up once they are gone.
+  const bool boosterStack = vd.hasBoosters && (boostersOn || boostersSpent);
+  if (stage == 0 && boostersSpent && !boostersOn) SetEmptyMass(massOf(vd.boosters.setupMass));
+  const MassTerms& stackMass = boosterStack ? vd.boosters.setupMass : vd.meshEmptyMass;
   if (stage == 0 && fairingOn == 0 && !stackMass.withFairing)
     SetEmptyMass(GetEmptyMass() - (vd.fairingMass + fairingExtraMass));
   if (!vd.instructionsOnlyInStage0 || stage == 0) createInstructions();
@@ -262,6 +267,7 @@ void Launcher::writeKeys(FILEHANDLE scn) {
   }
   if (vd.hasQmsStage && interstageOn) writeInt(scn, "INTERSTAGE", 1);
   if (vd.hasBoosters && vd.boostersKeyAfterLevels && boostersOn) writeItem(scn, "BOOSTERS", "");
+  if (vd.hasBoosters && boostersSpent && stage == 0) writeInt(scn, "SPENT_BOOSTERS", 1);
   if (vd.hasDispenser) writeInt(scn, "PLNUM", plNum);
   writeReal(scn, "GLIMIT", gLimit);
   writeReal(scn, "GTVACC", gtVacc);
