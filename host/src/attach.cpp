@@ -41,18 +41,41 @@ void release(VesselImpl* child, const VECTOR3& dv) {
   child->vel += dv;
   child->setGroundContact(false);
 }
+
+// How a child hangs on its parent: M maps the child frame into the parent
+// frame, rel is the child's CG in the parent frame.
+void hangOf(const Attachment* cp, MATRIX3& M, VECTOR3& rel) {
+  const Attachment* pp = cp->peer;
+  MATRIX3 Ap = pointFrame(-pp->dir, pp->rot);
+  MATRIX3 Ac = pointFrame(cp->dir, cp->rot);
+  M = mul(Ap, transp(Ac));
+  rel = pp->pos - mul(M, cp->pos);
+}
 }  // namespace
+
+void offsetInRoot(const VesselImpl* v, MATRIX3& M, VECTOR3& rel) {
+  const Attachment* cp = v->parentLink();
+  if (!cp) {
+    M = identity();
+    rel = _V(0, 0, 0);
+    return;
+  }
+  MATRIX3 Mp, Mc;
+  VECTOR3 relP, relC;
+  offsetInRoot(cp->peer->owner, Mp, relP);
+  hangOf(cp, Mc, relC);
+  M = mul(Mp, Mc);
+  rel = relP + mul(Mp, relC);
+}
 
 void placeChild(VesselImpl* c) {
   Attachment* cp = c->parentLink();
   if (!cp) return;
   Attachment* pp = cp->peer;
   VesselImpl* p = pp->owner;
-  // M maps the child frame into the parent frame.
-  MATRIX3 Ap = pointFrame(-pp->dir, pp->rot);
-  MATRIX3 Ac = pointFrame(cp->dir, cp->rot);
-  MATRIX3 M = mul(Ap, transp(Ac));
-  VECTOR3 rel = pp->pos - mul(M, cp->pos);  // child CG in the parent frame
+  MATRIX3 M;
+  VECTOR3 rel;
+  hangOf(cp, M, rel);
   c->R = mul(p->R, M);
   c->pos = p->pos + mul(p->R, rel);
   c->vel = p->vel + mul(p->R, crossp(rel, p->omega));

@@ -196,6 +196,9 @@ struct RecordedCaps {
 struct ParseScratch {
   bool havePos = false;
   double lng = 0, lat = 0, alt = 0;
+  // THSTEP: the single-step levels the next step was to fly with, by thruster
+  // index; set once the vessel has built its thrusters (after its post-creation).
+  std::vector<std::pair<size_t, double>> singleStep;
 };
 
 class VesselImpl {
@@ -305,6 +308,9 @@ inline VesselImpl* V(OBJHANDLE h) { return static_cast<VesselImpl*>(h); }
 bool isVessel(const void* h);
 VesselImpl* findVessel(const std::string& name);  // case-insensitive
 void placeChild(VesselImpl* child);               // from its parent, through the joined points
+// Where a vessel hangs in its root's frame, through every joint on the way
+// (the identity and 0 for a root).
+void offsetInRoot(const VesselImpl* v, MATRIX3& M, VECTOR3& rel);
 void detach(VesselImpl* child, double vel);       // free a child; vel along the parent point's dir
 void freeAttachments(VesselImpl* v);              // before a vessel goes away
 double planetAngle();                             // current rotation angle of the planet

@@ -3,7 +3,8 @@
 //   STATUS Landed Earth | STATUS Orbiting Earth
 //   POS lng lat (deg)   HEADING hdg (deg)   ALT alt (m, with POS off the ground)
 //   RPOS x y z (m)      RVEL x y z (m/s)    AROT a b c (deg)   VROT x y z (deg/s, vessel frame)
-//   PRPLEVEL i:level ...   THLEVEL i:level ...   ATTACHED ci:pi,parent   NAVMODE KILLROT ...
+//   PRPLEVEL i:level ...   THLEVEL i:level ...   THSTEP i:level ...
+//   ATTACHED ci:pi,parent   NAVMODE KILLROT ...
 // Keywords match without regard to case and must be followed by a blank or the
 // end of the line. Position lines go into the status record; propellant and
 // thruster levels, navigation modes and the attachment link apply to the
@@ -203,6 +204,13 @@ bool host::parseStandardLine(const VESSEL* vessel, char* line, void* status) {
     });
     return true;
   }
+  if ((p = keyword(s, "THSTEP"))) {
+    v->scratch.singleStep.clear();
+    indexedLevels("THSTEP", p, [v](size_t i, double lvl) {
+      v->scratch.singleStep.emplace_back(i, std::fmin(std::fmax(lvl, -1.0), 1.0));
+    });
+    return true;
+  }
   if ((p = keyword(s, "ATTACHED"))) {
     int ci, pi, used = 0;
     const char* q = skipBlanks(p);
@@ -279,6 +287,16 @@ void VESSEL::SaveDefaultState(FILEHANDLE scn) const {
     if (v->thrusters[i]->level > 0)
       th += (th.empty() ? "" : " ") + std::to_string(i) + ":" + formatNumber(v->thrusters[i]->level);
   if (!th.empty()) write(scn, "THLEVEL", th);
+  // The single-step levels set after the last step act on the next one: a
+  // scenario saved between the two keeps them, or the reloaded flight would
+  // lose a frame of attitude commands. Beyond +-1 they change nothing.
+  std::string single;
+  for (size_t i = 0; i < v->thrusters.size(); ++i) {
+    const double s = v->thrusters[i]->single;
+    if (s != 0 && std::isfinite(s))
+      single += (single.empty() ? "" : " ") + std::to_string(i) + ":" + formatNumber(std::fmin(std::fmax(s, -1.0), 1.0));
+  }
+  if (!single.empty()) write(scn, "THSTEP", single);
   std::string nav;
   for (int m = NAVMODE_KILLROT; m <= NAVMODE_HOLDALT; ++m)
     if (v->navmodes & (1u << m)) nav += (nav.empty() ? "" : " ") + std::string(kNavNames[m]);

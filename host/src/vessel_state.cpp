@@ -39,7 +39,18 @@ const Geo& geoOf(const VesselImpl* v) {
     g.pos = v->pos;
     g.angle = angle;
     g.P = planet::rot(angle);
-    const VECTOR3 p = tmul(g.P, v->pos);
+    // A vessel that stands, or hangs on one that does, is where its fixed place
+    // on the surface says: back through the planet's rotation its latitude
+    // would flicker in the last digit from frame to frame.
+    VECTOR3 p;
+    if (const VesselImpl* root = v->root(); root->landed) {
+      MATRIX3 M;
+      VECTOR3 rel;
+      offsetInRoot(v, M, rel);
+      p = root->surfPos + mul(root->surfR, rel);
+    } else {
+      p = tmul(g.P, v->pos);
+    }
     g.radius = length(p);
     g.lng = std::atan2(p.z, p.x);
     g.lat = std::asin(std::clamp(p.y / g.radius, -1.0, 1.0));

@@ -231,6 +231,11 @@ void postCreate(VESSEL* iface) {
   if (!v2) return;
   v2->clbkPostCreation();
   if (!isVessel(v) || v->pendingDelete) return;
+  // Only now are the thrusters those the saved indices count: a vessel may
+  // rebuild them for its saved configuration in its post-creation.
+  for (const auto& [i, level] : v->scratch.singleStep)
+    if (i < v->thrusters.size()) v->thrusters[i]->single = level;
+  v->scratch.singleStep.clear();
   v->visual = std::make_unique<Visual>();
   v->visual->owner = v;
   v2->clbkVisualCreated(v->visual.get(), 1);

@@ -255,6 +255,9 @@ class Launcher : public VESSEL3 {
   // ---- staging and boosters
   bool stage2Ignited = false, resumedInFlight = false;
   bool boostersOn = false, centreEngineOff = false;
+  // The boosters flew and are gone: the stack keeps the boosters' mass make-up
+  // (its fairing and interstage counted apart) for the rest of the first stage.
+  bool boostersSpent = false;
   PROPELLANT_HANDLE phBoosters = nullptr;
   THRUSTER_HANDLE thBoosters[2] = {};
   int mshBoosters[2] = {};
@@ -327,6 +330,21 @@ class Launcher : public VESSEL3 {
   double gtVaccActive = 0, launchAzimuth = 0, holdAttTimer = 0, steerTimer = 0;
   bool aligned = false;
 
+  // What a scenario saved in flight carries of the ascent, the guidance and the
+  // engines beyond the keys every launcher writes, read with the block and put
+  // back once the load has re-armed the autopilot: the flight goes on from
+  // where it was instead of from the start of each phase.
+  struct Resume {
+    bool ascent = false;  // ASCENT line read
+    double launchAzimuth = 0, holdAttTimer = 0, gtVaccActive = 0, steerTimer = 0;
+    bool aligned = false;
+    bool guidance = false;  // PEG line read
+    peg::State pegState;
+    double mainLevel = -1;  // MAIN_LEVEL of the upper stage; below 0 when none was saved
+    bool centreEngineOff = false;
+  };
+  Resume resume;
+
   // Module-wide particle-stream records: copied from the variant at the first
   // class set-up, when the registered textures are stored into them.
   struct ModuleStreams {
@@ -346,6 +364,8 @@ class Launcher : public VESSEL3 {
   void stage2KeepStackEngine();
   bool parseKey(const char* line);
   void writeKeys(FILEHANDLE scn);
+  void writeFlightKeys(FILEHANDLE scn);
+  void applyResume();
   void frameLights(double level1, double level2);
   void frameStage0Effects(double alt, double mach, double mainLevel);
 };

@@ -137,6 +137,7 @@ void Launcher::dropBoosters() {
   phBoosters = nullptr;
   SetEmptyMass(GetEmptyMass() - b.dryMass);
   boostersOn = false;
+  boostersSpent = true;
   if (vd.boosterDropLog) writeLog(vd.boosterDropLog);
 
   // release[0] is the booster on the +x side (mesh 2), release[1] its mirror.
@@ -268,9 +269,10 @@ void Launcher::restoreStage() {
   // after a reload. The autopilot burns every upper stage to cut-off, so its
   // engines go back to full throttle (the acceleration limit takes over). A
   // vehicle that has handed the flight over to its spacecraft stays dark: the
-  // spacecraft flies the upper stage.
+  // spacecraft flies the upper stage. A stage saved while the limit had
+  // throttled it back goes on at that level.
   if (stage >= 1 && autopilot == 1 && !handedOver() && GetFuelMass() >= kStage2MinFuel) {
-    SetThrusterGroupLevel(THGROUP_MAIN, 1);
+    SetThrusterGroupLevel(THGROUP_MAIN, resume.mainLevel > 0 ? resume.mainLevel : 1);
     stage2Ignited = true;
   }
   // The fairing meshes come with the scenario's mesh loading; a launcher made

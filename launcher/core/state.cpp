@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "core/Launcher.h"
 
@@ -52,7 +54,7 @@ void levelOf(const char* pairs, int index, double& level) {
 bool inside(double v, double lo, double hi) { return v >= lo && v <= hi; }
 
 void writeItem(FILEHANDLE scn, const char* key, const char* value) {
-  char k[32], v[300];
+  char k[32], v[600];
   std::snprintf(k, sizeof k, "%s", key);
   std::snprintf(v, sizeof v, "%s", value);
   oapiWriteScenario_string(scn, k, v);
@@ -68,6 +70,38 @@ void writeReal(FILEHANDLE scn, const char* key, double value) {
   char v[64];
   std::snprintf(v, sizeof v, "%lf", value);
   writeItem(scn, key, v);
+}
+
+// The guidance memory, in the order of the PEG line.
+constexpr int kPegFields = 20;
+void pegFields(peg::State& g, double* (&f)[kPegFields]) {
+  double* const all[kPegFields] = {&g.A,   &g.B,  &g.T,  &g.tau, &g.rT, &g.vrT,  &g.A1,   &g.B1,  &g.T1, &g.T2,
+                                   &g.dA,  &g.dB, &g.omegaS, &g.ve1, &g.ve2, &g.tau1, &g.tau2, &g.aBo, &g.a2,
+                                   &g.pitchCmd};
+  for (int i = 0; i < kPegFields; ++i) f[i] = all[i];
+}
+
+// Numbers written so that they read back as the same double.
+void appendExact(std::string& out, double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%s%.17g", out.empty() ? "" : " ", v);
+  out += buf;
+}
+
+// Exactly n numbers and nothing else; false leaves out unchanged.
+bool readNumbers(const char* text, double* out, int n) {
+  double v[kPegFields];
+  const char* p = text;
+  for (int i = 0; i < n; ++i) {
+    char* end = nullptr;
+    v[i] = std::strtod(p, &end);
+    if (end == p) return false;
+    p = end;
+  }
+  while (*p == ' ' || *p == '\t') ++p;
+  if (*p) return false;
+  for (int i = 0; i < n; ++i) out[i] = v[i];
+  return true;
 }
 
 }  // namespace
@@ -121,6 +155,40 @@ bool Launcher::parseKey(const char* line) {
     if (readInt(v, i)) qmsType = i;
   } else if (vd.hasBoosters && keyIs(line, "BOOSTERS", v)) {
     boostersOn = true;
+  } else if (vd.hasBoosters && keyIs(line, "SPENT_BOOSTERS", v)) {
+    boostersSpent = true;
+  } else if (keyIs(line, "ASCENT", v)) {
+    double a[5] = {};
+    bool finite = readNumbers(v, a, 5);
+    for (double x : a) finite = finite && std::isfinite(x);
+    if (finite) {
+      resume.ascent = true;
+      resume.launchAzimuth = a[0];
+      resume.aligned = a[1] != 0;
+      resume.holdAttTimer = a[2];
+      resume.gtVaccActive = a[3];
+      resume.steerTimer = a[4];
+    }
+  } else if (keyIs(line, "PEG", v)) {
+    double* f[kPegFields];
+    double a[kPegFields] = {};
+    pegFields(resume.pegState, f);
+    bool finite = readNumbers(v, a, kPegFields);
+    for (double x : a) finite = finite && std::isfinite(x);
+    if (finite) {
+      resume.guidance = true;
+      for (int k = 0; k < kPegFields; ++k) *f[k] = a[k];
+    }
+  } else if (keyIs(line, "MAIN_LEVEL", v)) {
+    if (std::sscanf(v, "%lf", &d) == 1 && d > 0 && d <= 1) resume.mainLevel = d;
+  } else if (vd.limitCutsCentreEngine && keyIs(line, "CENTRE_ENGINE_OFF", v)) {
+    // Ahead of the host's lines: the thruster levels that follow count the
+    // engines without it.
+    if (!resume.centreEngineOff && thStage1[vd.centreEngine]) {
+      DelThruster(thStage1[vd.centreEngine]);
+      thStage1[vd.centreEngine] = nullptr;
+    }
+    resume.centreEngineOff = true;
   } else {
     return false;
   }
@@ -131,20 +199,25 @@ void Launcher::clbkLoadStateEx(FILEHANDLE scn, void* status) {
   writeLog("LOAD STARTED");
   scnLaunchMjd = 0;
   noSound = lowRes = false;
-  boostersOn = interstageOn = hasOrlena = hasVelastra = false;
+  boostersOn = boostersSpent = interstageOn = hasOrlena = hasVelastra = false;
   lesOn = 0;
   qmsMeshesAdded = false;
-  // The host sets the levels of the tanks that exist while the block is read;
-  // the booster tank is made afterwards, so its saved level is kept for it.
+  resume = Resume{};
+  // The host sets the levels of the tanks and thrusters that exist while the
+  // block is read; the boosters are made afterwards, so their saved tank level
+  // is kept for them and the thruster levels are set once more.
   const int boosterTank = vd.hasThirdStage ? 4 : 3;  // after the stage tanks and the bolt tank
   double boosterLevel = -1;
+  std::vector<std::string> thrusterLevels;
   char* line;
   while (oapiReadScenario_nextline(scn, line)) {
     if (parseKey(line)) continue;
     if (vd.hasBoosters && _strnicmp(line, "PRPLEVEL", 8) == 0) levelOf(line + 8, boosterTank, boosterLevel);
+    if (vd.hasBoosters && _strnicmp(line, "THLEVEL", 7) == 0) thrusterLevels.push_back(line);
     ParseScenarioLineEx(line, status);
   }
   validateState();
+  centreEngineOff = resume.centreEngineOff && stage == 0;
   registerContrailTextures();
   readPayloadFile();
   loadVehicleMeshes();
@@ -153,10 +226,21 @@ void Launcher::clbkLoadStateEx(FILEHANDLE scn, void* status) {
   if (vd.hasBoosters && boostersOn) {
     setupBoosters();
     if (boosterLevel >= 0) SetPropellantMass(phBoosters, boosterLevel * GetPropellantMaxMass(phBoosters));
+    for (std::string& l : thrusterLevels) ParseScenarioLineEx(&l[0], status);
   }
+  // A first-stage mass that counts the fairing in its base, not by the fairing
+  // flag, still carries it here: a flight saved after the jettison goes on
+  // without it, as it did before the save.
+  // A stack that flew with boosters keeps their mass make-up once they are gone.
+  const bool boosterStack = vd.hasBoosters && (boostersOn || boostersSpent);
+  if (stage == 0 && boostersSpent && !boostersOn) SetEmptyMass(massOf(vd.boosters.setupMass));
+  const MassTerms& stackMass = boosterStack ? vd.boosters.setupMass : vd.meshEmptyMass;
+  if (stage == 0 && fairingOn == 0 && !stackMass.withFairing)
+    SetEmptyMass(GetEmptyMass() - (vd.fairingMass + fairingExtraMass));
   if (!vd.instructionsOnlyInStage0 || stage == 0) createInstructions();
   drawFailures();
   if (autopilot == 1) armAutopilot(false);
+  applyResume();
   sepTimer = 0;
   writeLog("LOAD TERMINATED");
 }
@@ -183,6 +267,7 @@ void Launcher::writeKeys(FILEHANDLE scn) {
   }
   if (vd.hasQmsStage && interstageOn) writeInt(scn, "INTERSTAGE", 1);
   if (vd.hasBoosters && vd.boostersKeyAfterLevels && boostersOn) writeItem(scn, "BOOSTERS", "");
+  if (vd.hasBoosters && boostersSpent && stage == 0) writeInt(scn, "SPENT_BOOSTERS", 1);
   if (vd.hasDispenser) writeInt(scn, "PLNUM", plNum);
   writeReal(scn, "GLIMIT", gLimit);
   writeReal(scn, "GTVACC", gtVacc);
@@ -202,9 +287,58 @@ void Launcher::writeKeys(FILEHANDLE scn) {
   } else {
     writeItem(scn, "PAYLOAD_FILE", payloadFile);
   }
+  writeFlightKeys(scn);
+}
+
+// Only a flight under way under the autopilot has an ascent and a guidance to
+// go on with: a scenario saved on the ground, or flown by hand, is written as it
+// always was.
+void Launcher::writeFlightKeys(FILEHANDLE scn) {
+  if (autopilot != 1 || (GetFlightStatus() & 1)) return;
+  std::string line;
+  for (double v : {launchAzimuth, aligned ? 1.0 : 0.0, holdAttTimer, gtVaccActive, steerTimer}) appendExact(line, v);
+  writeItem(scn, "ASCENT", line.c_str());
+  // A guidance that has not steered yet, or whose solution broke down, starts
+  // afresh at the reload as it would in its next cycle: no line, and no number
+  // in the file that is not one.
+  double* f[kPegFields];
+  pegFields(pegState, f);
+  bool finite = guidanceMode == 0;
+  for (double* v : f) finite = finite && std::isfinite(*v);
+  if (finite) {
+    line.clear();
+    for (double* v : f) appendExact(line, *v);
+    writeItem(scn, "PEG", line.c_str());
+  }
+  // A reload lights the upper stage at full throttle: one the acceleration
+  // limit has throttled back says so.
+  const double level = GetThrusterGroupLevel(THGROUP_MAIN);
+  if (stage >= 1 && !handedOver() && level > 0 && level < 1) {
+    line.clear();
+    appendExact(line, level);
+    writeItem(scn, "MAIN_LEVEL", line.c_str());
+  }
+}
+
+void Launcher::applyResume() {
+  if (resume.ascent) {
+    launchAzimuth = resume.launchAzimuth;
+    aligned = resume.aligned;
+    holdAttTimer = resume.holdAttTimer;
+    gtVaccActive = resume.gtVaccActive;
+    steerTimer = resume.steerTimer;
+  }
+  if (resume.guidance) {
+    const double T2nom = pegState.T2nom;  // the vehicle's, not the file's
+    pegState = resume.pegState;
+    pegState.T2nom = T2nom;
+  }
 }
 
 void Launcher::clbkSaveState(FILEHANDLE scn) {
+  // Ahead of the host's lines, so that its thruster levels, read next, count
+  // the engines without the one the acceleration limit removed.
+  if (vd.limitCutsCentreEngine && centreEngineOff && stage == 0) writeItem(scn, "CENTRE_ENGINE_OFF", "");
   SaveDefaultState(scn);
   writeKeys(scn);
 }

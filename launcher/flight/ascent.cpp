@@ -43,7 +43,9 @@ void Launcher::gravityTurn() {
   HorizonRot(drag, dragH);
   const double theta = peg::gravityTurnPitch(mu, GetAltitude() + earthRadius, gtVaccActive, dragH.y, GetMass(),
                                              horizontalSpeed(), length(thrust));
-  steerToPitch(theta);
+  // A pitch law that gives no pitch flies on the last good one.
+  if (!std::isnan(theta)) pegState.pitchCmd = theta;
+  if (!std::isnan(pegState.pitchCmd)) steerToPitch(pegState.pitchCmd);
 }
 
 void Launcher::ascentGuidance(double simdt) {

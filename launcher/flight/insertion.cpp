@@ -20,6 +20,8 @@ constexpr double kNoticeEnd = 1;          // s of the notice timer left when it 
 void Launcher::initGuidance() {
   const GuidanceModel& g = vd.guidance;
   peg::State s;
+  // A divergence reset forgets the solution, not the last good pitch.
+  s.pitchCmd = pegState.pitchCmd;
   s.rT = earthRadius;
   s.ve1 = g.ve1;
   s.ve2 = g.ve2;
@@ -72,7 +74,9 @@ void Launcher::singleStageGuidance(VESSEL& v, bool spacecraft) {
   }
   const peg::Kinematics k = kinematicsOf(v, oapiGetSimStep());
   s.tau = ve / k.a0;
-  if (!peg::singleStageCycle(s, k, {tgtApogee, tgtPerigee, earthRadius, mu, targetOrbitSpeed()}, ve)) return;
+  // A cycle that gives no pitch flies on the last good one.
+  peg::singleStageCycle(s, k, {tgtApogee, tgtPerigee, earthRadius, mu, targetOrbitSpeed()}, ve);
+  if (std::isnan(s.pitchCmd)) return;
   if (spacecraft) {
     steerVesselToPitch(v, s.pitchCmd, kSpacecraftBankRate);
   } else if (thUllage && GetThrusterLevel(thUllage) >= kUllageFiring) {
@@ -94,8 +98,8 @@ void Launcher::multiStageGuidance() {
   // Three-stage vehicles plan the second stage's nominal burn while the first flies.
   const bool nominalT2 = vd.pegRefresh.enabled && stage == 0;
   if (nominalT2) s.T2 = s.T2nom;
-  if (peg::twoStageCycle(s, k, {tgtApogee, tgtPerigee, earthRadius, mu, targetOrbitSpeed()}, !nominalT2))
-    steerToPitch(s.pitchCmd);
+  peg::twoStageCycle(s, k, {tgtApogee, tgtPerigee, earthRadius, mu, targetOrbitSpeed()}, !nominalT2);
+  if (!std::isnan(s.pitchCmd)) steerToPitch(s.pitchCmd);
   s.A = s.A1;
   s.B = s.B1;
   if (vd.pegCopiesT2) s.T = s.T2;

@@ -55,10 +55,13 @@ inline double launchAzimuth(double inc, double lat, double vTarget, double v0) {
 
 // Gravity turn: the pitch whose vertical thrust share leaves vAcc of net climb
 // acceleration after gravity, centrifugal relief and the vertical drag force.
+// NaN when the share is not finite (no thrust to divide by): fmin would turn
+// that into the 88 degree cap, a full pitch-up from nothing.
 inline double gravityTurnPitch(double mu, double r, double vAcc, double dragUp, double mass, double vh,
                                double thrust) {
   const double aReq = mu / (r * r) + vAcc - dragUp / mass - vh * vh / r;
   double s = mass * aReq / thrust;
+  if (!std::isfinite(s)) return std::nan("");
   if (std::fabs(s) > 1) s = s / std::fabs(s);
   return std::fmin(std::asin(s), 88 * kRad);
 }
@@ -101,22 +104,26 @@ struct State {
   double A1 = 0, B1 = 0, T1 = 0, T2 = 0, dA = 0, dB = 0, omegaS = 0.001;
   double ve1 = 0, ve2 = 0, tau1 = 0, tau2 = 0, aBo = 0, a2 = 0;
   double T2nom = 0;
-  double pitchCmd = 0;
+  double pitchCmd = std::nan("");  // rad; NaN until a pitch has been worked out
 };
 
 // Gravity less centrifugal relief at radius r with angular rate w.
 inline double netGravity(double mu, double r, double w) { return mu / (r * r) - w * w * r; }
 
-// Pitch of a radial thrust share x, saturated at +-limit.
+// Pitch of a radial thrust share x, saturated at +-limit. A share that is not
+// finite (a solution that broke down, or no acceleration to divide by) is no
+// pitch at all: NaN, never the saturated full pitch-up.
 inline double pitchOfShare(double x, double limit) {
+  if (!std::isfinite(x)) return std::nan("");
   return std::fabs(x) < std::sin(limit) ? std::asin(x) : (x < 0 ? -limit : limit);
 }
 
 // A new pitch command from the radial thrust share x; false (and pitchCmd left
-// as it was) when x is not a number, which no saturation can make a pitch of.
+// at the last good one) when x gives no pitch.
 inline bool commandPitch(State& s, double x, double limit) {
-  if (std::isnan(x)) return false;
-  s.pitchCmd = pitchOfShare(x, limit);
+  const double pitch = pitchOfShare(x, limit);
+  if (std::isnan(pitch)) return false;
+  s.pitchCmd = pitch;
   return true;
 }
 

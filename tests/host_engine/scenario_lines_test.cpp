@@ -114,6 +114,37 @@ TEST_F(EngineTest, ScenarioRoundTripKeepsStateAndAttachment) {
   EXPECT_EQ(rk2->GetFlightStatus() & 1, 1u);
 }
 
+// Commands given after a step for the next one (single-step levels) are part of
+// the saved state: a reloaded vessel flies its next step with them, as the
+// vessel that was saved would have.
+TEST_F(EngineTest, ScenarioRoundTripKeepsTheNextStepsCommands) {
+  writeClass("Jets", "Mass = 1000\nTank1 = 100\nThruster1 = 0 1 0 1 0 0 10 3000 1\nThruster2 = 0 -1 0 1 0 0 10 3000 1\n");
+  VESSEL* v = freeVessel("V", "Jets", _V(planet::kRadius + 400000.0, 0, 0), _V(0, 0, 7600));
+  v->SetThrusterLevel(v->GetThrusterHandleByIndex(0), 0.5);
+  run(1);
+  v->IncThrusterLevel_SingleStep(v->GetThrusterHandleByIndex(0), 0.25);
+  v->IncThrusterLevel_SingleStep(v->GetThrusterHandleByIndex(1), 0.75);
+  const std::string path = (world_.dir / "save.scn").string();
+  std::string err;
+  ASSERT_TRUE(sim().saveScenario(path, &err)) << err;
+  sim().step();
+  VECTOR3 w;
+  v->GetAngularVel(w);
+
+  resetSim();
+  InputError ie;
+  ASSERT_TRUE(sim().loadScenario(path, &ie)) << ie.what();
+  VESSEL* v2 = oapiGetVesselInterface(oapiGetVesselByName("V"));
+  ASSERT_NE(v2, nullptr);
+  EXPECT_DOUBLE_EQ(v2->GetThrusterLevel(v2->GetThrusterHandleByIndex(0)), 0.75);
+  EXPECT_DOUBLE_EQ(v2->GetThrusterLevel(v2->GetThrusterHandleByIndex(1)), 0.75);
+  sim().step();
+  VECTOR3 w2;
+  v2->GetAngularVel(w2);
+  EXPECT_LT(dist(w2, w), 1e-12 + 1e-9 * length(w));
+  EXPECT_DOUBLE_EQ(v2->GetThrusterLevel(v2->GetThrusterHandleByIndex(1)), 0) << "the single step is over";
+}
+
 TEST_F(EngineTest, MalformedClassItemNamesFileAndLine) {
   writeClass("Broken", "Mass = 1000\nTank1 = 100\nThruster1 = 0 0 0 0 0 1 100 3000 2\n");
   VESSELSTATUS2 vs{};

@@ -37,6 +37,30 @@ TEST_F(EngineTest, LandedVesselStaysOnTheRotatingSurface) {
   EXPECT_NEAR(v->GetAirspeed(), 0, 1e-9);
 }
 
+// Fixed to the surface means the same place in every frame, to the last digit:
+// a guidance that compares a launch azimuth worked out from the latitude with a
+// round figure must get the same answer on every frame it stands there. So
+// for a standing vessel and for one hanging on it.
+TEST_F(EngineTest, StandingVesselsKeepTheirPlaceToTheLastDigit) {
+  writeClass("Pad", "Mass = 100000\nCOG_Elev = 5\nAttach1 = C 0 10 0 0 1 0 0 0 1 pad\n");
+  writeClass("Rocket", "Mass = 1000\nAttach1 = P 0 0 -10 0 0 -1 1 0 0 pad\n");
+  VESSEL* pad = landedVessel("Pad", "Pad", 15.08779, 36.66846, 90);
+  VESSEL* rk = freeVessel("Rocket", "Rocket", _V(1e8, 0, 0), _V(0, 0, 0));
+  pad->AttachChild(rk->GetHandle(), pad->GetAttachmentHandle(false, 0), rk->GetAttachmentHandle(true, 0));
+  for (VESSEL* v : {pad, rk}) {
+    double lng0, lat0, rad0;
+    v->GetEquPos(lng0, lat0, rad0);
+    for (int i = 0; i < 500; ++i) {
+      sim().step();
+      double lng, lat, rad;
+      v->GetEquPos(lng, lat, rad);
+      ASSERT_EQ(lat, lat0) << "step " << i;
+      ASSERT_EQ(lng, lng0) << "step " << i;
+      ASSERT_EQ(rad, rad0) << "step " << i;
+    }
+  }
+}
+
 TEST_F(EngineTest, LandedVesselLiftsOffOnlyWhenThrustBeatsWeight) {
   writeClass("Lander", kLander);
   VESSEL* v = landedVessel("L", "Lander", 10, 0, 0);

@@ -1,14 +1,17 @@
 // A launch saved at any moment and reloaded flies on as if it had never
-// stopped: for every start scenario, saves made in the countdown, in the
-// first stage's gravity turn and above 35 km, in the second stage and (for a
-// three-stage launcher that gets there) in the third reach the orbit of the
-// uninterrupted flight within 1 km and 0.01 degree; and a save that is loaded and saved again with no step in between
-// comes out the same, to the last printed digit.
+// stopped: for every start scenario (M and H also with their boosters put on
+// or taken off), saves made in the countdown, in every phase of the first
+// stage and early and late in each upper stage cut off within half a second
+// and 300 m of apogee and perigee of the uninterrupted flight; and a save that
+// is loaded and saved again with no step in between comes out the same, to
+// the last printed digit.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -39,19 +42,37 @@ struct World {
 };
 
 // A moment of the flight at which it is saved: the first frame at which the
-// launcher's state says so.
+// launcher's state says so. Every phase of the ascent is in the list: the
+// vertical rise, the pitch-over, the attitude hold, the gravity turn (also
+// while the acceleration limit throttles), the first stage above 35 km and
+// close to burn-out, and early, middle and late in each upper stage.
 struct Moment {
   const char* name;
-  bool optional;  // a stage the flight may cut off before
-  std::function<bool(int stage, double met, double altitude, double sinceStage)> due;
+  bool optional;  // a phase the flight may not come to
+  std::function<bool(const talvor::Launcher& l, double sinceStage)> due;
 };
 
+double mainLevel(const talvor::Launcher& l) { return l.GetThrusterGroupLevel(THGROUP_MAIN); }
+double fuelShare(const talvor::Launcher& l, PROPELLANT_HANDLE ph) {
+  return ph ? l.GetPropellantMass(ph) / l.GetPropellantMaxMass(ph) : 0;
+}
+
 const std::vector<Moment> kMoments = {
-    {"countdown", false, [](int, double met, double, double) { return met >= -60; }},
-    {"gravityturn", false, [](int stage, double met, double, double) { return stage == 0 && met >= 50; }},
-    {"stage0", false, [](int stage, double, double alt, double) { return stage == 0 && alt >= 45000; }},
-    {"stage1", false, [](int stage, double, double, double since) { return stage == 1 && since >= 30; }},
-    {"stage2", true, [](int stage, double, double, double since) { return stage == 2 && since >= 20; }},
+    {"countdown", false, [](const talvor::Launcher& l, double) { return l.met >= -60; }},
+    {"rise", false, [](const talvor::Launcher& l, double) { return l.met >= 3 && !(l.GetFlightStatus() & 1); }},
+    {"pitchover", false,
+     [](const talvor::Launcher& l, double) { return l.stage == 0 && l.GetAltitude() >= 150 && !l.aligned; }},
+    {"hold", false, [](const talvor::Launcher& l, double) { return l.aligned && l.holdAttTimer > 0 && l.holdAttTimer < 3; }},
+    {"gravityturn", false, [](const talvor::Launcher& l, double) { return l.stage == 0 && l.met >= 50; }},
+    {"throttled", true,
+     [](const talvor::Launcher& l, double) { return l.stage == 0 && l.met > 10 && mainLevel(l) < 0.97; }},
+    {"stage0high", false, [](const talvor::Launcher& l, double) { return l.stage == 0 && l.GetAltitude() >= 45000; }},
+    {"burnout", false,
+     [](const talvor::Launcher& l, double) { return l.stage == 0 && l.met > 10 && fuelShare(l, l.phStage1) < 0.04; }},
+    {"stage1", false, [](const talvor::Launcher& l, double since) { return l.stage == 1 && since >= 10; }},
+    {"stage1late", true, [](const talvor::Launcher& l, double since) { return l.stage == 1 && since >= 100; }},
+    {"stage2", true, [](const talvor::Launcher& l, double since) { return l.stage == 2 && since >= 10; }},
+    {"stage2late", true, [](const talvor::Launcher& l, double since) { return l.stage == 2 && since >= 60; }},
 };
 
 // The lines of the named vessel's block in a saved scenario.
@@ -83,7 +104,7 @@ std::vector<double> numbersOf(const std::string& line) {
 
 // A save of the reloaded flight holds the same launcher as the save it was
 // loaded from: position and velocity to the last printed digit, its own lines
-// (from FAIRINGON on) the same, and every other number of the host's lines
+// (from FAIRINGON on) and the navigation modes the same, and every other number of the host's lines
 // (attitude, rotation, tank levels, the place on the ground) the same to 1e-9
 // of its size, as unit conversions leave it. The stage levels the launcher
 // writes with six decimals come back as such. Thruster levels are left out:
@@ -96,7 +117,7 @@ void expectSameLauncher(const std::string& again, const std::string& saved, cons
     const std::string key = b[i].substr(0, b[i].find_first_of(' ', 2));
     own = own || key == "  FAIRINGON";
     if (key == "  THLEVEL") continue;
-    if (own || key == "  RPOS" || key == "  RVEL" || key == "  STATUS" || key == "  ATTACHED") {
+    if (own || key == "  RPOS" || key == "  RVEL" || key == "  STATUS" || key == "  ATTACHED" || key == "  NAVMODE") {
       EXPECT_EQ(a[i], b[i]);
       continue;
     }
@@ -113,6 +134,7 @@ void expectSameLauncher(const std::string& again, const std::string& saved, cons
 struct Orbit {
   bool cutoff = false;
   double apogee = 0, perigee = 0, incDeg = 0;
+  double met = 0;  // s, at cut-off
 };
 
 // Flies until the launch report appears (at most 1500 s); on the way, saves
@@ -123,24 +145,23 @@ Orbit flyToCutoff(World& w, const fs::path& dir, char variant, const std::vector
   OBJHANDLE h = oapiGetVesselByName((std::string("Talvor-") + variant).c_str());
   EXPECT_NE(h, nullptr);
   const auto* l = h ? static_cast<const talvor::Launcher*>(oapiGetVesselInterface(h)) : nullptr;
+  if (!l) return {};
   std::vector<bool> saved(saves.size(), false);
-  int lastStage = 0;
+  int lastStage = l->stage;
   double stageSince = 0;
-  for (int n = 0; w.sim->simTime() < 1500; ++n) {
-    if (l && !saves.empty()) {
-      if (l->stage != lastStage) lastStage = l->stage, stageSince = w.sim->simTime();
-      for (size_t i = 0; i < saves.size(); ++i)
-        if (!saved[i] && saves[i].due(l->stage, l->met, l->GetAltitude(), w.sim->simTime() - stageSince)) {
-          std::string err;
-          EXPECT_TRUE(w.sim->saveScenario((dir / (std::string(saves[i].name) + ".scn")).string(), &err)) << err;
-          saved[i] = true;
-        }
-    }
-    w.sim->step();
-    if (n % 50 == 0 && fs::exists(report)) break;
-  }
   Orbit o;
-  o.cutoff = fs::exists(report);
+  for (int n = 0; w.sim->simTime() < 1500 && l->autopilot != 100; ++n) {
+    if (l->stage != lastStage) lastStage = l->stage, stageSince = w.sim->simTime();
+    for (size_t i = 0; i < saves.size(); ++i)
+      if (!saved[i] && saves[i].due(*l, w.sim->simTime() - stageSince)) {
+        std::string err;
+        EXPECT_TRUE(w.sim->saveScenario((dir / (std::string(saves[i].name) + ".scn")).string(), &err)) << err;
+        saved[i] = true;
+      }
+    w.sim->step();
+  }
+  o.met = l->met;
+  o.cutoff = l->autopilot == 100 && fs::exists(report);
   if (!o.cutoff) return o;
   const std::map<std::string, double> r = flight_run::readReport(report);
   o.apogee = r.at("Current Apogee [m]");
@@ -149,30 +170,46 @@ Orbit flyToCutoff(World& w, const fs::path& dir, char variant, const std::vector
   return o;
 }
 
-class ResumedLaunch : public ::testing::TestWithParam<char> {};
+// A start scenario, as shipped or with the strap-on boosters put on or taken off.
+struct Launch {
+  const char* name;
+  char variant;
+  int boosters;  // +1 put on, -1 taken off, 0 as shipped
+};
 
-TEST_P(ResumedLaunch, ReachesTheOrbitOfTheUninterruptedFlight) {
-  const char v = GetParam();
-  const fs::path dir = flight_run::runDir(std::string("resume_") + v);
+// The shipped scenario of the launch, changed as it says, written into dir.
+fs::path startScenario(const Launch& launch, const fs::path& dir) {
+  std::string text = testworld::readFile(fs::path(TALVOR_SOURCE_DIR) / "scenarios" /
+                                         (std::string("talvor_") + launch.variant + ".scn"));
+  const std::string flag = "  BOOSTERS\n", stage = "  STAGE 0\n";
+  if (launch.boosters < 0) text.erase(text.find(flag), flag.size());
+  if (launch.boosters > 0) text.insert(text.find(stage) + stage.size(), flag);
+  const fs::path p = dir / "start.scn";
+  std::ofstream(p) << text;
+  return p;
+}
+
+class ResumedLaunch : public ::testing::TestWithParam<Launch> {};
+
+TEST_P(ResumedLaunch, CutsOffWhereTheUninterruptedFlightDoes) {
+  const Launch& launch = GetParam();
+  const char v = launch.variant;
+  const fs::path dir = flight_run::runDir(std::string("resume_") + launch.name);
   fs::remove_all(dir);
   fs::create_directories(dir);
-  // Only the three-stage launchers fly a stage 2 before cut-off; M, L, S and B
-  // come to it when they let their payload go.
-  const bool threeStages = v == 'C' || v == 'H' || v == 'E';
-  std::vector<Moment> moments(kMoments.begin(), kMoments.end() - (threeStages ? 0 : 1));
 
   Orbit reference;
   {
     World w(dir);
-    ASSERT_TRUE(w.load(fs::path(TALVOR_SOURCE_DIR) / "scenarios" / (std::string("talvor_") + v + ".scn")));
-    reference = flyToCutoff(w, dir, v, moments);
+    ASSERT_TRUE(w.load(startScenario(launch, dir)));
+    reference = flyToCutoff(w, dir, v, kMoments);
   }
   ASSERT_TRUE(reference.cutoff) << "the uninterrupted flight never cut off";
 
-  for (const Moment& m : moments) {
+  for (const Moment& m : kMoments) {
     SCOPED_TRACE(m.name);
     const fs::path saved = dir / (std::string(m.name) + ".scn");
-    if (m.optional && !fs::exists(saved)) continue;  // cut off in the stage before
+    if (m.optional && !fs::exists(saved)) continue;  // a phase this flight has not got
     ASSERT_TRUE(fs::exists(saved)) << "the flight never came to this moment";
     World w(dir);
     ASSERT_TRUE(w.load(saved));
@@ -183,14 +220,22 @@ TEST_P(ResumedLaunch, ReachesTheOrbitOfTheUninterruptedFlight) {
 
     const Orbit o = flyToCutoff(w, dir, v);
     ASSERT_TRUE(o.cutoff) << "the resumed flight never cut off";
-    EXPECT_NEAR(o.apogee, reference.apogee, 1000);
-    EXPECT_NEAR(o.perigee, reference.perigee, 1000);
-    EXPECT_NEAR(o.incDeg, reference.incDeg, 0.01);
+    EXPECT_NEAR(o.met, reference.met, 0.5);
+    EXPECT_NEAR(o.apogee, reference.apogee, 300);
+    EXPECT_NEAR(o.perigee, reference.perigee, 300);
+    EXPECT_NEAR(o.incDeg, reference.incDeg, 0.005);
+    std::printf("[ reload  ] %s %-11s cut-off %+.3f s, apogee %+.1f m, perigee %+.1f m, inclination %+.5f deg\n",
+                launch.name, m.name, o.met - reference.met, o.apogee - reference.apogee,
+                o.perigee - reference.perigee, o.incDeg - reference.incDeg);
   }
   fs::remove_all(dir);
 }
 
-INSTANTIATE_TEST_SUITE_P(Variants, ResumedLaunch, ::testing::Values('M', 'C', 'H', 'E', 'L', 'S', 'B'),
-                         [](const auto& info) { return std::string(1, info.param); });
+INSTANTIATE_TEST_SUITE_P(Launches, ResumedLaunch,
+                         ::testing::Values(Launch{"M", 'M', 0}, Launch{"M_boosters", 'M', 1}, Launch{"C", 'C', 0},
+                                           Launch{"H", 'H', 0}, Launch{"H_no_boosters", 'H', -1},
+                                           Launch{"E", 'E', 0}, Launch{"L", 'L', 0}, Launch{"S", 'S', 0},
+                                           Launch{"B", 'B', 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

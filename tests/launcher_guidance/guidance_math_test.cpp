@@ -62,6 +62,9 @@ TEST(GuidanceMath, GravityTurnPitch) {
   EXPECT_NEAR(gravityTurnPitch(kMu, r, 6, 0, m, 0, 1.5e7), std::asin(m * (g + 6) / 1.5e7), 1e-12);
   // Too little thrust: capped at 88 degrees, never above.
   EXPECT_NEAR(gravityTurnPitch(kMu, r, 6, 0, m, 0, 1e6), 88 * kRad, 1e-12);
+  // No thrust, or a demand that is not a number: no pitch, not the cap.
+  EXPECT_TRUE(std::isnan(gravityTurnPitch(kMu, r, 6, 0, m, 0, 0)));
+  EXPECT_TRUE(std::isnan(gravityTurnPitch(kMu, r, std::nan(""), 0, m, 0, 1.5e7)));
   // Drag pulling down asks for more pitch; speed over the horizon for less.
   const double base = gravityTurnPitch(kMu, r, 6, 0, m, 1000, 1.5e7);
   EXPECT_GT(gravityTurnPitch(kMu, r, 6, -2e5, m, 1000, 1.5e7), base);
@@ -133,22 +136,31 @@ TEST(GuidanceMath, SingleStageGuidanceFliesIntoTheTargetOrbit) {
   EXPECT_GT(m, 12000) << "the burn should not need the whole stage";
 }
 
-// A radial share that is not a number gives no pitch command that frame: the
-// saturation must not turn it into a full pitch-up. Both forms.
-TEST(GuidanceMath, NoPitchCommandFromAShareThatIsNotANumber) {
+// A radial share that is not finite gives no pitch: not a number (a solution
+// that broke down) nor infinite (no acceleration to divide by). The saturation
+// must not turn either into a full pitch-up; both forms keep the last good
+// pitch command. A finite share beyond the limit still saturates.
+TEST(GuidanceMath, NoPitchFromAShareThatIsNotFinite) {
+  const double nan = std::nan(""), inf = INFINITY;
+  for (double x : {nan, inf, -inf}) EXPECT_TRUE(std::isnan(pitchOfShare(x, 50 * kRad))) << x;
+  EXPECT_EQ(pitchOfShare(2, 50 * kRad), 50 * kRad);
+  EXPECT_EQ(pitchOfShare(-2, 40 * kRad), -40 * kRad);
+
   const Target tgt = {250000, 250000, kR, kMu, targetOrbitSpeed(250000, 250000, kR, kMu)};
-  const double nan = std::nan("");
   const double r = kR + 150000, vt = 5200;
-  const Kinematics k = {r, 400, r * vt, vt / r, nan, 0.02};  // no acceleration reading
-  State s;
-  s.rT = kR;
-  s.tau = 300;
-  s.pitchCmd = 0.2;
-  EXPECT_FALSE(singleStageCycle(s, k, tgt, 4530));
-  EXPECT_EQ(s.pitchCmd, 0.2);
-  s.ve1 = 3044, s.ve2 = 4530, s.tau1 = 400, s.tau2 = 900, s.aBo = 40, s.a2 = 10, s.T1 = 60;
-  EXPECT_FALSE(twoStageCycle(s, k, tgt, true));
-  EXPECT_EQ(s.pitchCmd, 0.2);
+  for (double a0 : {nan, 0.0}) {  // no acceleration reading; none at all
+    const Kinematics k = {r, 400, r * vt, vt / r, a0, 0.02};
+    State s;
+    s.rT = kR;
+    s.tau = 300;
+    s.pitchCmd = 0.2;
+    EXPECT_FALSE(singleStageCycle(s, k, tgt, 4530)) << a0;
+    EXPECT_EQ(s.pitchCmd, 0.2);
+    s.ve1 = 3044, s.ve2 = 4530, s.tau1 = 400, s.tau2 = 900, s.aBo = 40, s.a2 = 10, s.T1 = 60;
+    s.A1 = s.B1 = 0;
+    EXPECT_FALSE(twoStageCycle(s, k, tgt, true)) << a0;
+    EXPECT_EQ(s.pitchCmd, 0.2);
+  }
 }
 
 // The two-stage form leaves its target radius for the next single-stage cycle,
