@@ -9,13 +9,13 @@
 BUILD    ?= build
 JOBS     ?= 2
 PACKAGES := cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev \
-            clang lib32stdc++-12-dev libc6-dev-i386 libcpp-httplib-dev nlohmann-json3-dev \
+            clang libclang-rt-14-dev lib32stdc++-12-dev libc6-dev-i386 libcpp-httplib-dev nlohmann-json3-dev \
             libtomlplusplus-dev chromium
 # Node.js and npm build the pages (web/); any install that puts them on
 # the PATH will do, Debian's packages are taken when they are missing.
 COMMANDS := node:nodejs npm:npm
 
-.PHONY: all deps build program fly test sdk-check sanitize bench clean
+.PHONY: all deps build program fly test sdk-check sanitize fuzz-build fuzz bench clean
 
 all: build
 
@@ -65,6 +65,23 @@ sanitize: deps
 	cmake --build $(BUILD)-sanitize -j$(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(BUILD)-sanitize --output-on-failure -j$(JOBS)
+	$(MAKE) fuzz-build
+	ctest --test-dir $(BUILD)-fuzz -L fuzz --output-on-failure -j$(JOBS)
+
+# Coverage-guided fuzzing of every reader of input files (libFuzzer, with
+# AddressSanitizer and UndefinedBehaviorSanitizer): a clang build of just the
+# host, the vessel modules, the readers and one fuzz target each. `make
+# sanitize` replays each target's corpus and fuzzes it a few seconds; `make
+# fuzz` fuzzes each for FUZZ_SECONDS (or only FUZZ_TARGETS) and keeps any crash
+# in its corpus (fuzz/README.md).
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS ?=
+fuzz-build: deps
+	cmake -S . -B $(BUILD)-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DTALVOR_FUZZ=ON
+	cmake --build $(BUILD)-fuzz -j$(JOBS)
+
+fuzz: fuzz-build
+	fuzz/run.sh $(BUILD)-fuzz $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 # One table: the default launch, free vessels from 1 to 10 000, loading 10 000
 # vessels, peak memory; medians of CPU time on one core.
@@ -75,4 +92,4 @@ bench: build
 	node bench/report_page.mjs $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-sanitize
+	rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-fuzz
