@@ -9,11 +9,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -24,6 +22,7 @@
 #include "sweep/results.h"
 #include "sweep/runner.h"
 #include "sweep/sweepfile.h"
+#include "sweep/workfolder.h"
 
 namespace fs = std::filesystem;
 
@@ -181,16 +180,14 @@ int capability(const CapabilityOptions& o, const char* argv0) {
   };
 
   // The rows go to a result file of the run's own, removed afterwards.
-  std::error_code ec;
-  std::string tmp = (fs::temp_directory_path(ec) / "talvor-capability-XXXXXX").string();
-  if (!::mkdtemp(tmp.data())) {
-    std::fprintf(stderr, "talvor capability: %s: cannot make a folder for the results: %s\n", tmp.c_str(),
-                 std::strerror(errno));
+  sweep::WorkFolder tmp;
+  std::string err;
+  if (!tmp.make("talvor-capability", &err)) {
+    std::fprintf(stderr, "talvor capability: cannot make a folder for the results: %s\n", err.c_str());
     return 2;
   }
-  run.out = (fs::path(tmp) / "capability.csv").string();
+  run.out = (fs::path(tmp.path()) / "capability.csv").string();
   const int rc = sweep::runLocal(sw, sweep::Installation{shippedConfigDir(), moduleDir(argv0)}, run);
-  fs::remove_all(tmp, ec);
   if (countOnStderr) std::fprintf(stderr, "\r\033[K");
   if (printed % perRow) std::printf("\n");
   std::fflush(stdout);

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "flight_limits.h"
+
 namespace talvor {
 
 struct CapabilityOptions {
@@ -10,7 +12,7 @@ struct CapabilityOptions {
   double apogeeKm = 250, perigeeKm = 250, incDeg = 51.6;
   std::string payloads = "0:50:5";  // t: first:last:step
   double toleranceKm = 10;
-  double dt = 0.02;
+  double dt = limits::kDefaultStep;
   int jobs = 0;  // launches flown at once; 0: one per core
   int guidance = 0;  // scenario key GUIDANCE
 };

@@ -33,25 +33,17 @@ std::string webDir() {
   return (exe.parent_path() / "deck").string();
 }
 
-bool parseSpeed(const std::string& s, double* speed) {
-  if (s == "paused") return *speed = 0, true;
-  if (s == "max") return *speed = -1, true;
-  char* end = nullptr;
-  double x = std::strtod(s.c_str(), &end);
-  if (end == s.c_str() || *end != 0 || !(x > 0) || x > 1e6) return false;
-  *speed = x;
-  return true;
-}
-
 }  // namespace
 
 int deckCommand(const DeckCommandOptions& o, const char* argv0) {
   deck::DeckOptions opt;
-  if (!parseSpeed(o.speed, &opt.speed)) {
-    std::fprintf(stderr, "talvor deck: --speed must be paused, max or a number of times real time, not \"%s\"\n",
-                 o.speed.c_str());
+  const std::optional<double> speed = limits::parseSpeed(o.speed);
+  if (!speed) {
+    std::fprintf(stderr, "talvor deck: --speed must be paused, max or a number %s, not \"%s\"\n",
+                 limits::kSpeed.text().c_str(), o.speed.c_str());
     return 2;
   }
+  opt.speed = *speed;
   opt.scenario = findScenario(o.scenario);
   opt.sim.dt = o.dt;
   opt.sim.outDir = o.outDir.empty() ? newRunFolder() : o.outDir;

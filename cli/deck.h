@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "flight_limits.h"
+
 namespace talvor {
 
 struct DeckCommandOptions {
@@ -13,7 +15,7 @@ struct DeckCommandOptions {
   std::string bind = "127.0.0.1";  // loopback unless asked
   std::string speed = "1";         // paused, a number of simulated seconds per second, or max
   std::string outDir;
-  double dt = 0.02;
+  double dt = limits::kDefaultStep;
   std::optional<int64_t> clock;
 };
 

@@ -4,13 +4,15 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+
+#include "flight_limits.h"
 #include <vector>
 
 namespace talvor {
 
 struct FlyOptions {
   std::string scenario;
-  double dt = 0.02;
+  double dt = limits::kDefaultStep;
   double duration = 0;  // 0: until the flight is over
   std::string script, save, trace, outDir;
   bool reportWanted = false;  // --report given: write the flight report

@@ -2,7 +2,6 @@
 // make a run's flight report, sweep many launches, or measure what the launchers carry.
 #include <CLI/CLI.hpp>
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -10,29 +9,22 @@
 #include "capability.h"
 #include "deck.h"
 #include "fly.h"
+#include "flight_limits.h"
 #include "report.h"
 #include "sweep.h"
 
 namespace {
 
-// A number option: finite and within [lo, hi] ("nan", "inf" and the like are
+// A number option: finite and within its range ("nan", "inf" and the like are
 // refused, so no run can hang on them or fill the disk). CLI11 names the option
 // in front of the message and the command exits 2.
-CLI::Validator within(double lo, double hi, const char* unit) {
+CLI::Validator within(const talvor::limits::Range& r) {
   return CLI::Validator(
-      [lo, hi, unit](std::string& text) -> std::string {
-        char* end = nullptr;
-        double v = std::strtod(text.c_str(), &end);
-        if (text.empty() || *end || !std::isfinite(v) || v < lo || v > hi)
-          return "'" + text + "' is not a number from " + CLI::detail::to_string(lo) + " to " +
-                 CLI::detail::to_string(hi) + unit;
-        return "";
+      [r](std::string& text) -> std::string {
+        return talvor::limits::parseNumber(text, r) ? "" : "'" + text + "' is not a number " + r.text();
       },
-      "NUMBER in [" + CLI::detail::to_string(lo) + ", " + CLI::detail::to_string(hi) + "]");
+      "NUMBER " + r.text());
 }
-
-constexpr double kMinStep = 1e-4, kMaxStep = 10;  // s
-constexpr double kLongestFlight = 1e7;           // s
 
 }  // namespace
 
@@ -52,19 +44,19 @@ int main(int argc, char** argv) {
   }
   fly->add_option("--dt", fo.dt, "step length in simulated seconds")
       ->capture_default_str()
-      ->check(within(kMinStep, kMaxStep, " s"));
+      ->check(within(talvor::limits::kStep));
   fly->add_option("--for", fo.duration, "simulated seconds to fly (default: until the flight is over)")
-      ->check(within(kMinStep, kLongestFlight, " s"));
+      ->check(within(talvor::limits::kFlightTime));
   fly->add_option("--script", fo.script, "timed key presses and input-box answers");
   fly->add_option("--save", fo.save, "save the final state as a scenario file");
   fly->add_option("--trace", fo.trace, "write a CSV trace of the focus vessel");
   fly->add_option("--trace-step", fo.traceStep, "simulated seconds between trace rows (at least --dt)")
       ->capture_default_str()
-      ->check(within(kMinStep, kLongestFlight, " s"));
+      ->check(within(talvor::limits::kFlightTime));
   fly->add_option("--out", fo.outDir, "run folder (default: a new folder under runs/)");
   fly->add_flag("--quiet", fo.quiet, "print only the final summary");
   fly->add_option("--clock", fo.clock, "fix the calendar time the modules read, for repeatable random draws")
-      ->check(within(0, 1e12, " s since 1970"));
+      ->check(within(talvor::limits::kClock));
   CLI::Option* reportOpt =
       fly->add_option("--report", fo.report, "write the flight report page (default: report.html in the run folder)")
           ->expected(0, 1);
@@ -79,18 +71,18 @@ int main(int argc, char** argv) {
   cap->add_option("variants", co.variants, "the variants to fly, for example CH")->capture_default_str();
   cap->add_option("--apogee", co.apogeeKm, "target apogee altitude [km]")
       ->capture_default_str()
-      ->check(within(1, 1e6, " km"));
+      ->check(within({1, 1e6, "km"}));
   cap->add_option("--perigee", co.perigeeKm, "target perigee altitude [km]")
       ->capture_default_str()
-      ->check(within(1, 1e6, " km"));
-  cap->add_option("--inc", co.incDeg, "target inclination [deg]")->capture_default_str()->check(within(0, 180, " deg"));
+      ->check(within({1, 1e6, "km"}));
+  cap->add_option("--inc", co.incDeg, "target inclination [deg]")->capture_default_str()->check(within({0, 180, "deg"}));
   cap->add_option("--payloads", co.payloads, "payload masses FIRST:LAST:STEP [t]")->capture_default_str();
   cap->add_option("--tolerance", co.toleranceKm, "allowed miss at apogee and perigee [km]")
       ->capture_default_str()
-      ->check(within(1e-3, 1e6, " km"));
+      ->check(within({1e-3, 1e6, "km"}));
   cap->add_option("--dt", co.dt, "step length in simulated seconds")
       ->capture_default_str()
-      ->check(within(kMinStep, kMaxStep, " s"));
+      ->check(within(talvor::limits::kStep));
   cap->add_option("--jobs", co.jobs, "launches flown at once (default: one per core)")->check(CLI::PositiveNumber);
   cap->add_option("--guidance", co.guidance, "insertion guidance: 0 powered explicit, 1 unified powered flight")
       ->capture_default_str()
@@ -103,9 +95,9 @@ int main(int argc, char** argv) {
   deck->add_option("--bind", dko.bind, "address to serve on (default: loopback only)")->capture_default_str();
   deck->add_option("--speed", dko.speed, "time speed: paused, 1, 10, 100, 1000 ... or max")->capture_default_str();
   deck->add_option("--out", dko.outDir, "run folder (default: a new folder under runs/)");
-  deck->add_option("--dt", dko.dt, "step length in simulated seconds")->capture_default_str()->check(within(kMinStep, kMaxStep, " s"));
+  deck->add_option("--dt", dko.dt, "step length in simulated seconds")->capture_default_str()->check(within(talvor::limits::kStep));
   deck->add_option("--clock", dko.clock, "fix the calendar time the modules read, for repeatable random draws")
-      ->check(within(0, 1e12, " s since 1970"));
+      ->check(within(talvor::limits::kClock));
   talvor::SweepOptions so;
   CLI::App* sweep = talvor::addSweepCommand(app, so);
   try {

@@ -67,25 +67,6 @@ std::string payloadWeight(const std::string& runDir, std::string file) {
   return "";
 }
 
-// Write text to path through a file beside it, so it appears whole or not at all.
-bool writeWhole(const fs::path& path, const std::string& text) {
-  const fs::path tmp = path.string() + ".part";
-  {
-    std::ofstream out(tmp, std::ios::binary);
-    out << text;
-    out.flush();
-    if (!out) {
-      std::error_code ec;
-      fs::remove(tmp, ec);
-      return false;
-    }
-  }
-  std::error_code ec;
-  fs::rename(tmp, path, ec);
-  if (ec) fs::remove(tmp, ec);
-  return !ec;
-}
-
 // The text an event is folded by: a debug line that counts a number down in
 // every frame is one message.
 std::string foldText(const host::Event& e) {
@@ -133,11 +114,12 @@ bool RunRecord::open(const std::string& runDir, const host::Simulation& sim, con
                                {&f.payloadKg, "payload_kg"}})
       if (!value->empty()) ini += std::string(name) + " = " + *value + "\n";
   }
-  eventsTmp_ = (fs::path(runDir) / "events.csv.part").string();
-  if (!writeWhole(fs::path(runDir) / "run.ini", ini) || !(events_ = std::fopen(eventsTmp_.c_str(), "w"))) {
-    *err = runDir + ": cannot write the run record";
+  if (!host::writeWhole((fs::path(runDir) / "run.ini").string(), ini, err) ||
+      !eventsFile_.open((fs::path(runDir) / "events.csv").string(), err)) {
+    *err = runDir + ": cannot write the run record: " + *err;
     return false;
   }
+  events_ = eventsFile_.stream();
   std::fputs("time_s,kind,vessel,text\n", events_);
   opened_ = true;
   for (const host::Event& e : early_) event(e);
@@ -182,12 +164,11 @@ void RunRecord::step(double simt) {
 
 bool RunRecord::finish(const host::Simulation& sim, std::string* err) {
   if (!events_) return true;
-  bool ok = std::fflush(events_) == 0;
-  ok = std::fclose(events_) == 0 && ok;
   events_ = nullptr;
-  std::error_code ec;
-  if (ok) fs::rename(eventsTmp_, fs::path(dir_) / "events.csv", ec);
-  if (!ok || ec) fs::remove(eventsTmp_, ec);
+  if (!eventsFile_.commit(err)) {
+    *err = dir_ + ": cannot write the run record: " + *err;
+    return false;
+  }
 
   std::string table =
       "name,class,status,latitude_deg,longitude_deg,altitude_m,apoapsis_m,periapsis_m,inclination_deg,"
@@ -218,19 +199,11 @@ bool RunRecord::finish(const host::Simulation& sim, std::string* err) {
     table += csv::quote(v->GetName()) + "," + csv::quote(v->GetClassName()) + "," + status + "," + num(lat * DEG) +
              "," + num(lng * DEG) + "," + num(v->GetAltitude(), "%.1f") + "," + orbit + "," + impact + "\n";
   }
-  if (!ok || ec || !writeWhole(fs::path(dir_) / "vessels.csv", table)) {
-    *err = dir_ + ": cannot write the run record";
+  if (!host::writeWhole((fs::path(dir_) / "vessels.csv").string(), table, err)) {
+    *err = dir_ + ": cannot write the run record: " + *err;
     return false;
   }
   return true;
-}
-
-RunRecord::~RunRecord() {
-  if (events_) {
-    std::fclose(events_);
-    std::error_code ec;
-    fs::remove(eventsTmp_, ec);
-  }
 }
 
 }  // namespace talvor

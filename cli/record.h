@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "hostsim.h"
+#include "safefile.h"
 
 namespace talvor {
 
@@ -40,11 +41,11 @@ class RunRecord {
   void event(const host::Event& e);
   void step(double simt);  // after every step: notes what was let go
   bool finish(const host::Simulation& sim, std::string* err);
-  ~RunRecord();
 
  private:
-  std::string dir_, eventsTmp_;
-  std::FILE* events_ = nullptr;
+  std::string dir_;
+  host::SafeFile eventsFile_;
+  std::FILE* events_ = nullptr;  // eventsFile_'s stream while it is open
   double dt_ = 0;
   std::map<std::tuple<int, std::string, std::string>, double> lastSeen_;
   std::vector<host::Event> early_;  // events of the scenario's load, before open

@@ -15,6 +15,8 @@
 
 #include "csv.h"
 #include "fly.h"
+#include "jsontext.h"
+#include "safefile.h"
 
 namespace fs = std::filesystem;
 
@@ -176,37 +178,6 @@ LaunchReport readLaunchReport(const fs::path& runDir, const std::string& cls) {
 }
 
 // ---- JSON ----------------------------------------------------------------
-
-// Module texts may carry Latin-1 bytes (a degree sign): anything that is not
-// valid UTF-8 is taken as Latin-1, so the page always gets valid text.
-std::string jsonString(const std::string& s) {
-  std::string out = "\"";
-  for (size_t i = 0; i < s.size(); ++i) {
-    unsigned char c = s[i];
-    if (c < 0x80) {
-      if (c == '"' || c == '\\') out += '\\', out += char(c);
-      else if (c == '\n') out += "\\n";
-      else if (c == '<') out += "\\u003c";  // no "</script>" can end the data early
-      else if (c < 0x20) {
-        char buf[8];
-        std::snprintf(buf, sizeof buf, "\\u%04x", c);
-        out += buf;
-      } else out += char(c);
-      continue;
-    }
-    int len = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
-    bool valid = len > 0 && i + len <= s.size();
-    for (int k = 1; valid && k < len; ++k) valid = (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
-    if (valid) {
-      out.append(s, i, len);
-      i += len - 1;
-    } else {
-      out += char(0xC0 | (c >> 6));
-      out += char(0x80 | (c & 0x3F));
-    }
-  }
-  return out + "\"";
-}
 
 std::string jsonNumber(double x, int decimals = 6) {
   if (!std::isfinite(x)) return "null";
@@ -490,21 +461,9 @@ int writeReport(const std::string& runDir, const std::string& outArg, const char
     *err = e.what;
     return 2;
   }
-  const std::string tmp = out + ".part";
-  {
-    std::ofstream o(tmp, std::ios::binary);
-    o << html;
-    o.flush();
-    if (!o) {
-      fs::remove(tmp, ec);
-      *err = out + ": cannot write the report";
-      return 1;
-    }
-  }
-  fs::rename(tmp, out, ec);
-  if (ec) {
-    fs::remove(tmp, ec);
-    *err = out + ": cannot write the report";
+  std::string why;
+  if (!host::writeWhole(out, html, &why)) {
+    *err = "cannot write the report: " + why;
     return 1;
   }
   return 0;

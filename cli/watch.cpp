@@ -1,9 +1,7 @@
 // Flight data of the fly command: trace rows, status lines and the summary.
 #include "watch.h"
 
-#include <fcntl.h>
 #include <strings.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -182,21 +180,14 @@ static std::string missionTime(const OwnKeys& k, const FlightWatch& watch, VESSE
 }
 
 bool Trace::open(const std::string& path, std::string* err) {
-  path_ = path;
-  tmp_ = path + ".part";
   std::error_code ec;
   auto parent = std::filesystem::path(path).parent_path();
   if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-  // The temporary name is ours: whatever stands there (a stale file, a planted
-  // link) goes, and the new file is made exclusively, never through a link.
-  ::unlink(tmp_.c_str());
-  int fd = ::open(tmp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  f_ = fd < 0 ? nullptr : fdopen(fd, "w");
-  if (!f_ && fd >= 0) ::close(fd);
-  if (!f_) {
-    *err = path + ": cannot write the trace";
+  if (!file_.open(path, err)) {
+    *err = "cannot write the trace: " + *err;
     return false;
   }
+  f_ = file_.stream();
   std::fprintf(f_,
                "time_s,met_s,vessel,class,stage,altitude_m,surface_speed_ms,orbital_speed_ms,pitch_deg,heading_deg,"
                "mass_kg,main_throttle,dynamic_pressure_pa,mach,acceleration_ms2,latitude_deg,longitude_deg,apoapsis_m,"
@@ -238,25 +229,12 @@ void Trace::row(const host::Simulation& sim, const FlightWatch& watch) {
 
 bool Trace::finish(std::string* err) {
   if (!f_) return true;
-  bool ok = std::fflush(f_) == 0;
-  ok = std::fclose(f_) == 0 && ok;
   f_ = nullptr;
-  std::error_code ec;
-  if (ok) std::filesystem::rename(tmp_, path_, ec);
-  if (!ok || ec) {
-    std::filesystem::remove(tmp_, ec);
-    *err = path_ + ": cannot write the trace";
+  if (!file_.commit(err)) {
+    *err = "cannot write the trace: " + *err;
     return false;
   }
   return true;
-}
-
-Trace::~Trace() {
-  if (f_) {
-    std::fclose(f_);
-    std::error_code ec;
-    std::filesystem::remove(tmp_, ec);
-  }
 }
 
 std::string statusLine(const host::Simulation& sim, const FlightWatch& watch) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "hostsim.h"
+#include "safefile.h"
 
 namespace talvor {
 
@@ -45,11 +46,10 @@ class Trace {
   bool open(const std::string& path, std::string* err);
   void row(const host::Simulation& sim, const FlightWatch& watch);
   bool finish(std::string* err);
-  ~Trace();
 
  private:
-  std::string path_, tmp_;
-  std::FILE* f_ = nullptr;
+  host::SafeFile file_;
+  std::FILE* f_ = nullptr;  // file_'s stream while it is open
 };
 
 // What a vessel says of itself in its saved state: a launcher's mission clock

@@ -5,10 +5,12 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <thread>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include "flight_limits.h"
 #include "script.h"
 
 using nlohmann::json;
@@ -80,20 +82,17 @@ bool parseKeys(const std::string& text, std::vector<DWORD>* keys, std::string* b
   }
 }
 
-// Speeds a page may ask for: "paused" (0), "max" (as fast as it can, -1), or a
-// positive number of simulated seconds per wall second.
+// Speeds a page may ask for: as `talvor deck --speed` takes them, as text, or
+// as a number of simulated seconds per wall second (0 pauses).
 bool parseSpeed(const json& v, double* speed) {
+  std::optional<double> x;
   if (v.is_string()) {
-    std::string s = v.get<std::string>();
-    if (s == "paused") return *speed = 0, true;
-    if (s == "max") return *speed = -1, true;
-    return false;
+    x = talvor::limits::parseSpeed(v.get<std::string>());
+  } else if (v.is_number() && talvor::limits::kSpeed.contains(v.get<double>())) {
+    x = v.get<double>();
   }
-  if (!v.is_number()) return false;
-  double x = v.get<double>();
-  if (!std::isfinite(x) || x < 0 || x > 1e6) return false;
-  *speed = x;
-  return true;
+  if (x) *speed = *x;
+  return x.has_value();
 }
 
 // Only SO_REUSEADDR: the library's default also sets SO_REUSEPORT, which would

@@ -1,12 +1,16 @@
 #include "jobs.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <regex>
+#include <sstream>
 
 #include "results.h"
+#include "safefile.h"
 
 namespace fs = std::filesystem;
 
@@ -56,12 +60,13 @@ bool prepareShards(const ShardPlan& p, std::string* err) {
     }
     return true;
   }
-  fs::copy_file(p.specFile, frozen, ec);
-  if (ec) {
-    *err = frozen.string() + ": " + ec.message();
+  std::ifstream in(p.specFile, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), {});
+  if (!in.good() && !in.eof()) {
+    *err = p.specFile + ": cannot read the sweep file";
     return false;
   }
-  return true;
+  return host::writeWhole(frozen.string(), text, err);
 }
 
 std::string shardCommand(const ShardPlan& p, int shard) {
@@ -72,17 +77,13 @@ std::string shardCommand(const ShardPlan& p, int shard) {
 
 int emitJobs(const ShardPlan& p) {
   const std::string path = (fs::path(p.dir) / "jobs.txt").string();
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  for (int k = 1; k <= p.shards; ++k) {
-    const std::string c = shardCommand(p, k);
-    out << c << '\n';
-    std::printf("%s\n", c.c_str());
-  }
-  out.flush();
-  if (!out) {
-    std::fprintf(stderr, "%s: cannot write\n", path.c_str());
+  std::string jobs, err;
+  for (int k = 1; k <= p.shards; ++k) jobs += shardCommand(p, k) + '\n';
+  if (!host::writeWhole(path, jobs, &err)) {
+    std::fprintf(stderr, "%s\n", err.c_str());
     return 1;
   }
+  std::fputs(jobs.c_str(), stdout);
   std::fprintf(stderr,
                "%d shard commands in %s; run them with, for example,\n  parallel --jobs %s < %s\n"
                "(or parallel --sshloginfile MACHINES ... where every machine sees these paths), then\n"
@@ -96,7 +97,7 @@ int writeSlurm(const ShardPlan& p) {
   const std::string path = (fs::path(p.dir) / "sweep.sbatch").string();
   const std::string dir = absolute(p.dir);
   const std::string name = fs::path(p.specFile).stem().string();
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  std::ostringstream out;
   out << "#!/bin/bash\n"
       << "# One array task per shard of " << name << "; each task flies its shard's launches, one after\n"
       << "# the other, and appends them to its own result file (a task run again goes on where it stopped).\n"
@@ -111,12 +112,11 @@ int writeSlurm(const ShardPlan& p) {
       << "exec " << quote(p.talvor) << " sweep " << quote(dir + "/" + kFrozenSpec) << " --shard \"$k/" << p.shards
       << "\" --jobs \"${SLURM_CPUS_PER_TASK:-1}\" --no-progress --out \"" << dir << "/$(printf 'shard-%04d-of-%04d.csv' \"$k\" "
       << p.shards << ")\"\n";
-  out.flush();
-  if (!out) {
-    std::fprintf(stderr, "%s: cannot write\n", path.c_str());
+  std::string err;
+  if (!host::writeWhole(path, out.str(), &err, 0777)) {  // a script: executable, as the umask allows
+    std::fprintf(stderr, "%s\n", err.c_str());
     return 1;
   }
-  fs::permissions(path, fs::perms::owner_exec | fs::perms::group_exec, fs::perm_options::add);
   std::printf("%s\n", absolute(path).c_str());
   std::fprintf(stderr, "a job array of %d shards in %s; submit it with\n  sbatch %s\nthen\n  %s sweep gather %s\n",
                p.shards, path.c_str(), quote(absolute(path)).c_str(), p.talvor.c_str(), quote(dir).c_str());
@@ -146,13 +146,25 @@ int gather(const std::string& dir, const std::string& out) {
     std::smatch m;
     const std::string f = e.path().filename().string();
     if (!std::regex_match(f, m, name)) continue;
-    const int k = std::stoi(m[1]), n = std::stoi(m[2]);
+    // Shard numbers as the sweep writes them: 1 <= K <= N, within an int.
+    int k = 0, n = 0;
+    const std::string ks = m[1], ns = m[2];
+    if (std::from_chars(ks.data(), ks.data() + ks.size(), k).ec != std::errc() ||
+        std::from_chars(ns.data(), ns.data() + ns.size(), n).ec != std::errc() || k < 1 || n < 1 || k > n) {
+      std::fprintf(stderr, "%s: not the result file of a shard K of N with 1 <= K <= N; move it out of the folder\n",
+                   e.path().c_str());
+      return 2;
+    }
     if (shards != 0 && n != shards) {
       std::fprintf(stderr, "%s: shard files of %d and of %d shards; keep the files of one split only\n", dir.c_str(),
                    shards, n);
       return 2;
     }
     shards = n;
+    if (files.count(k)) {
+      std::fprintf(stderr, "%s and %s: two result files of shard %d; keep one\n", files[k].c_str(), e.path().c_str(), k);
+      return 2;
+    }
     files[k] = e.path().string();
   }
   if (shards == 0) {

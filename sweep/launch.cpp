@@ -5,16 +5,18 @@
 #include "launch.h"
 
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "flight_run.h"
 #include "hostsim.h"
+#include "safefile.h"
 
 namespace fs = std::filesystem;
 
@@ -50,12 +52,10 @@ Look look(const host::Simulation& sim) {
   return k;
 }
 
-bool writeFile(const fs::path& p, const std::string& text) {
+bool writeFile(const fs::path& p, const std::string& text, std::string* err) {
   std::error_code ec;
   fs::create_directories(p.parent_path(), ec);
-  std::ofstream out(p, std::ios::binary);
-  out << text;
-  return static_cast<bool>(out.flush());
+  return host::writeWhole(p.string(), text, err);
 }
 
 std::string num(double v) {
@@ -89,23 +89,25 @@ std::string scenarioText(const Launch& l, const Settings& s) {
   return o.str();
 }
 
-bool flyLaunch(const Launch& l, const Settings& s, const Installation& inst, const std::string& runs, Outcome* out,
-               std::string* err) {
+SetUp flyLaunch(const Launch& l, const Settings& s, const Installation& inst, const std::string& runs, Outcome* out,
+                std::string* err) {
   const auto wallStart = std::chrono::steady_clock::now();
   *out = Outcome{};
   std::error_code ec;
   std::string tmpl = (fs::path(runs) / "talvor-sweep-XXXXXX").string();
   if (!::mkdtemp(tmpl.data())) {
-    *err = tmpl + ": cannot make a run folder";
-    return false;
+    *err = tmpl + ": cannot make a run folder: " + std::strerror(errno);
+    return SetUp::CannotWrite;
   }
   const fs::path dir = tmpl;
   const std::string variantDir = std::string("Talvor_") + l.variant;
-  bool written = writeFile(dir / "start.scn", scenarioText(l, s));
+  std::string why;
+  bool written = writeFile(dir / "start.scn", scenarioText(l, s), &why);
   if (!l.crewed)
     written = written && writeFile(dir / "sweep_payload.cfg",
                                    "MESHNAME = TalvorSat\\ComSat\nNAME = SweepSat\nMODULE = TalvorSat\\ComSat\nWEIGHT = " +
-                                       num(l.payloadT * 1000) + "\n");
+                                       num(l.payloadT * 1000) + "\n",
+                                   &why);
   if (s.failureChances) {
     std::string cfg;
     for (size_t i = 0; i < kFailureKeys.size(); ++i) {
@@ -113,12 +115,12 @@ bool flyLaunch(const Launch& l, const Settings& s, const Installation& inst, con
       for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
       cfg += key + " = " + num((*s.failureChances)[i]) + "\n";
     }
-    written = written && writeFile(dir / variantDir / "failures.cfg", cfg);
+    written = written && writeFile(dir / variantDir / "failures.cfg", cfg, &why);
   }
   if (!written) {
-    *err = dir.string() + ": cannot write the launch's start files";
+    *err = "cannot write the launch's start files: " + why;
     fs::remove_all(dir, ec);
-    return false;
+    return SetUp::CannotWrite;
   }
 
   Look last;
@@ -219,7 +221,7 @@ bool flyLaunch(const Launch& l, const Settings& s, const Installation& inst, con
   fs::remove_all(dir, ec);
   out->holdS = std::round(out->holdS * 100) / 100;
   out->wallS = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-  return setUp;
+  return setUp ? SetUp::Flown : SetUp::BadWorld;
 }
 
 }  // namespace sweep

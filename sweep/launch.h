@@ -39,10 +39,16 @@ struct Installation {
 // The start scenario of a launch (launcher named "Talvor").
 std::string scenarioText(const Launch& l, const Settings& s);
 
+// What became of the setting up of a launch.
+enum class SetUp {
+  Flown,
+  CannotWrite,  // its run folder or start files could not be written (a full disk)
+  BadWorld,     // the world could not be set up from them (a missing plug-in)
+};
+
 // Flies the launch in this process, in a run folder made in the folder runs
-// and removed afterwards. Returns false with err filled when the world could
-// not be set up (a missing plug-in, an unwritable folder).
-bool flyLaunch(const Launch& l, const Settings& s, const Installation& inst, const std::string& runs, Outcome* out,
+// and removed afterwards. Anything but Flown comes with err filled.
+SetUp flyLaunch(const Launch& l, const Settings& s, const Installation& inst, const std::string& runs, Outcome* out,
                std::string* err);
 
 }  // namespace sweep

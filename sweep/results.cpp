@@ -1,10 +1,13 @@
 #include "results.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "safefile.h"
 
 namespace sweep {
 
@@ -121,9 +124,12 @@ bool readResults(const std::string& path, const Expect& expect, bool mayBeMissin
     const std::vector<std::string> f = splitRow(line);
     if (f.size() != columns().size())
       return fail("expected " + std::to_string(columns().size()) + " columns, found " + std::to_string(f.size()));
-    char* end = nullptr;
-    const long n = std::strtol(f[0].c_str(), &end, 10);
-    if (f[0].empty() || *end || n < 1) return fail("\"" + f[0] + "\" is not a launch number");
+    // Written as formatRow writes it, or another file's row might pass for this one's.
+    long n = 0;
+    const char* end = f[0].data() + f[0].size();
+    const auto [stop, ec] = std::from_chars(f[0].data(), end, n);
+    if (ec != std::errc() || stop != end || n < 1 || f[0] != std::to_string(n))
+      return fail("\"" + f[0] + "\" is not a launch number (1, 2, ... as the sweep writes them)");
     if (expect.sweep) {
       if (n > expect.sweep->size())
         return fail("launch " + f[0] + " is not in " + expect.sweep->file + " (it has " +
@@ -145,26 +151,11 @@ bool readResults(const std::string& path, const Expect& expect, bool mayBeMissin
 }
 
 bool writeSorted(const std::string& path, const std::map<long, std::string>& rows, std::string* err) {
-  const std::string tmp = path + ".part";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out << headerLine() << '\n';
-    for (const auto& [n, row] : rows) out << row << '\n';
-    out.flush();
-    if (!out) {
-      *err = tmp + ": cannot write";
-      std::remove(tmp.c_str());
-      return false;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(tmp, path, ec);
-  if (ec) {
-    *err = path + ": " + ec.message();
-    std::remove(tmp.c_str());
-    return false;
-  }
-  return true;
+  host::SafeFile out;
+  if (!out.open(path, err)) return false;
+  out.write(headerLine() + '\n');
+  for (const auto& [n, row] : rows) out.write(row + '\n');
+  return out.commit(err);
 }
 
 }  // namespace sweep

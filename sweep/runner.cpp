@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,13 +12,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <map>
 #include <vector>
 
 #include "results.h"
-
-namespace fs = std::filesystem;
+#include "workfolder.h"
 
 namespace sweep {
 
@@ -51,7 +50,7 @@ bool writeAll(int fd, const std::string& s) {
 // cancel, the kernel out of memory), as against a crash of the launch itself.
 bool stoppedFromOutside(int sig) { return sig == SIGINT || sig == SIGTERM || sig == SIGKILL || sig == SIGHUP; }
 
-// In the child: fly, send "ROW ..." or "ERR ..." up the pipe, and leave.
+// In the child: fly, send "ROW ..." or "ERR <exit code> ..." up the pipe, and leave.
 // The launch's run folder is made in runs.
 [[noreturn]] void flyInChild(const Launch& l, const Settings& s, const Installation& inst, const std::string& runs,
                              int fd) {
@@ -60,8 +59,10 @@ bool stoppedFromOutside(int sig) { return sig == SIGINT || sig == SIGTERM || sig
   if (int null = ::open("/dev/null", O_WRONLY); null >= 0) ::dup2(null, STDOUT_FILENO);
   Outcome o;
   std::string err;
-  const bool ok = flyLaunch(l, s, inst, runs, &o, &err);
-  writeAll(fd, ok ? "ROW " + formatRow(l, o) + "\n" : "ERR " + err + "\n");
+  const SetUp done = flyLaunch(l, s, inst, runs, &o, &err);
+  writeAll(fd, done == SetUp::Flown        ? "ROW " + formatRow(l, o) + "\n"
+               : done == SetUp::CannotWrite ? "ERR 1 " + err + "\n"
+                                            : "ERR 2 " + err + "\n");
   ::_exit(0);
 }
 
@@ -120,10 +121,33 @@ class Progress {
 }  // namespace
 
 int runLocal(const Sweep& sweep, const Installation& inst, const RunOptions& o) {
+  std::string err;
+  // Rows are appended to the result file in place, never through a link: a
+  // link standing as the file is replaced by a file of the sweep's own that
+  // starts with the rows it led to (which stay where they were).
+  if (struct stat st; ::lstat(o.out.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    ResultRows linked;
+    if (!readResults(o.out, Expect{&sweep, o.shard, o.shards}, true, &linked, &err)) {
+      std::fprintf(stderr, "%s\n", err.c_str());
+      return 2;
+    }
+    if (!writeSorted(o.out, linked.rows, &err)) {
+      std::fprintf(stderr, "%s\n", err.c_str());
+      return 1;
+    }
+  }
   // One sweep at a time writes a result file: two would fly launches twice.
-  int fd = ::open(o.out.c_str(), O_WRONLY | O_CREAT, 0644);
+  // Non-blocking, so that a pipe standing there cannot stall the sweep.
+  int fd = ::open(o.out.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+  struct stat st;
+  if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+    ::close(fd);
+    fd = -1;
+    errno = EINVAL;
+  }
   if (fd < 0) {
-    std::fprintf(stderr, "%s: cannot write the result file: %s\n", o.out.c_str(), std::strerror(errno));
+    std::fprintf(stderr, "%s: cannot write the result file: %s\n", o.out.c_str(),
+                 errno == EINVAL ? "not a plain file" : std::strerror(errno));
     return 1;
   }
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -132,7 +156,6 @@ int runLocal(const Sweep& sweep, const Installation& inst, const RunOptions& o) 
     return 2;
   }
   ResultRows have;
-  std::string err;
   if (!readResults(o.out, Expect{&sweep, o.shard, o.shards}, true, &have, &err)) {
     std::fprintf(stderr, "%s\n", err.c_str());
     ::close(fd);
@@ -161,13 +184,13 @@ int runLocal(const Sweep& sweep, const Installation& inst, const RunOptions& o) 
 
   // The launches make their run folders in one of this run's own, removed at
   // the end: also those of launches stopped before they could remove theirs.
-  std::error_code ec;
-  std::string runs = (fs::temp_directory_path(ec) / "talvor-sweep-XXXXXX").string();
-  if (!::mkdtemp(runs.data())) {
-    std::fprintf(stderr, "%s: cannot make a folder for the launches: %s\n", runs.c_str(), std::strerror(errno));
+  WorkFolder work;
+  if (!work.make("talvor-sweep", &err)) {
+    std::fprintf(stderr, "cannot make a folder for the launches: %s\n", err.c_str());
     ::close(fd);
     return 1;
   }
+  const std::string& runs = work.path();
 
   struct sigaction sa {};
   sa.sa_handler = onInterrupt;
@@ -181,6 +204,7 @@ int runLocal(const Sweep& sweep, const Installation& inst, const RunOptions& o) 
   std::vector<Child> running;
   int rc = 0;
   std::string setupError;
+  int setupCode = 0;  // 1: a launch's files could not be written; 2: its world could not be set up
   std::fflush(nullptr);
   while ((next <= sweep.size() && !g_interrupted && rc == 0) || !running.empty()) {
     while (next <= sweep.size() && static_cast<int>(running.size()) < std::max(1, o.jobs) && !g_interrupted &&
@@ -235,9 +259,12 @@ int runLocal(const Sweep& sweep, const Installation& inst, const RunOptions& o) 
       std::string row;
       if (c.message.rfind("ROW ", 0) == 0 && c.message.back() == '\n') {
         row = c.message.substr(4, c.message.size() - 5);
-      } else if (c.message.rfind("ERR ", 0) == 0) {
-        if (setupError.empty()) setupError = c.message.substr(4, c.message.find('\n') - 4);
-        rc = 2;
+      } else if (c.message.rfind("ERR ", 0) == 0 && c.message.size() > 6) {
+        if (setupError.empty()) {
+          setupError = c.message.substr(6, c.message.find('\n') - 6);
+          setupCode = c.message[4] == '1' ? 1 : 2;
+        }
+        rc = setupCode;
       } else if (WIFSIGNALED(status) && stoppedFromOutside(WTERMSIG(status))) {
         // Stopped, not crashed: the launch flies again when the sweep goes on.
         if (!g_interrupted)
@@ -268,7 +295,6 @@ int runLocal(const Sweep& sweep, const Installation& inst, const RunOptions& o) 
     }
   }
   progress.show(true);
-  fs::remove_all(runs, ec);
   sigaction(SIGINT, &oldInt, nullptr);
   sigaction(SIGTERM, &oldTerm, nullptr);
 
@@ -276,7 +302,7 @@ int runLocal(const Sweep& sweep, const Installation& inst, const RunOptions& o) 
   const int result = [&]() {
     if (!setupError.empty()) {
       std::fprintf(stderr, "%s\n", setupError.c_str());
-      return 2;
+      return setupCode;
     }
     if (rc != 0) return rc;
     ResultRows done;

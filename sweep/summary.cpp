@@ -9,9 +9,13 @@
 #include <sstream>
 
 #include "flight_run.h"
+#include "jsontext.h"
 #include "results.h"
+#include "safefile.h"
 
 namespace sweep {
+
+using talvor::jsonString;
 
 namespace {
 
@@ -22,17 +26,6 @@ const std::vector<std::string> kOutcomes = {"reached", "missed",  "no-cutoff",  
 int col(const char* name) {
   const auto& c = columns();
   return static_cast<int>(std::find(c.begin(), c.end(), name) - c.begin());
-}
-
-std::string jsonString(const std::string& s) {
-  std::string o = "\"";
-  for (char c : s) {
-    if (c == '"' || c == '\\') o += std::string("\\") + c;
-    else if (c == '<') o += "\\u003c";  // never closes the page's script element
-    else if (static_cast<unsigned char>(c) < 0x20) o += ' ';
-    else o += c;
-  }
-  return o + "\"";
 }
 
 std::string jsonNum(double v) {
@@ -207,23 +200,14 @@ int summary(const std::string& resultPath, const std::string& pagePath, const st
     return 1;
   }
   const std::string name = std::filesystem::path(resultPath).filename().string();
-  const std::string tmp = pagePath + ".part";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out << "<!doctype html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n<title>Sweep " << name
-        << "</title>\n<style>" << css << "</style></head>\n<body>\n<script id=\"sweep-data\" type=\"application/json\">"
-        << pageData(s, name) << "</script>\n<script>" << js << "</script>\n</body></html>\n";
-    out.flush();
-    if (!out) {
-      std::fprintf(stderr, "%s: cannot write the page\n", pagePath.c_str());
-      std::remove(tmp.c_str());
-      return 1;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(tmp, pagePath, ec);
-  if (ec) {
-    std::fprintf(stderr, "%s: %s\n", pagePath.c_str(), ec.message().c_str());
+  std::string title = "Sweep ";
+  for (char c : name) title += c == '<' ? std::string("&lt;") : c == '&' ? std::string("&amp;") : std::string(1, c);
+  const std::string page = "<!doctype html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n<title>" + title +
+                           "</title>\n<style>" + css + "</style></head>\n<body>\n<script id=\"sweep-data\" "
+                           "type=\"application/json\">" + pageData(s, name) + "</script>\n<script>" + js +
+                           "</script>\n</body></html>\n";
+  if (!host::writeWhole(pagePath, page, &err)) {
+    std::fprintf(stderr, "cannot write the page: %s\n", err.c_str());
     return 1;
   }
   std::printf("\npage: %s\n", pagePath.c_str());

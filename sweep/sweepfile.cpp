@@ -13,6 +13,7 @@
 #include <toml++/toml.h>
 
 #include "flight_run.h"
+#include "flight_limits.h"
 
 namespace sweep {
 
@@ -38,7 +39,7 @@ const std::vector<AxisDef>& axisDefs() {
       {"inclination_deg", {51.6}},
       {"glimit", {4}},
       {"gtvacc", {6}},
-      {"dt_s", {0.02}},
+      {"dt_s", {talvor::limits::kDefaultStep}},
       {"clock", {static_cast<double>(flight_run::kCalmClock)}},
       {"guidance", {0}},
   };
@@ -56,7 +57,7 @@ int lineOf(const toml::node& n) { return static_cast<int>(n.source().begin.line)
 
 std::string fmtNum(double v) {
   char b[32];
-  std::snprintf(b, sizeof b, "%.10g", v);
+  std::snprintf(b, sizeof b, "%.15g", v);
   return b;
 }
 
@@ -91,7 +92,7 @@ double axisValue(const toml::node& n, const std::string& axis) {
   }
   if (axis == "clock") {
     if (!n.is_integer()) throw Fail{lineOf(n), "clock: expected whole seconds since 1970"};
-    return number(n, axis, 0, 4e12, false);
+    return number(n, axis, talvor::limits::kClock.lo, talvor::limits::kClock.hi, false);
   }
   // The launcher replaces values outside these ranges by its defaults: a sweep
   // over them would fly something other than it says.
@@ -100,7 +101,7 @@ double axisValue(const toml::node& n, const std::string& axis) {
   if (axis == "inclination_deg") return number(n, axis, 0, 180, false);
   if (axis == "glimit") return number(n, axis, 1, 10, false);
   if (axis == "gtvacc") return number(n, axis, 0, 20, true);
-  if (axis == "dt_s") return number(n, axis, 0, 1, true);
+  if (axis == "dt_s") return number(n, axis, talvor::limits::kStep.lo, talvor::limits::kStep.hi, false);
   throw Fail{lineOf(n), "unknown axis"};
 }
 
@@ -210,7 +211,15 @@ Group readGroup(const toml::table& t) {
     if (p > lowestApogee)
       throw Fail{peri.line, "perigee " + fmtNum(p) + " km is above the apogee " + fmtNum(lowestApogee) +
                                 " km in this group's product; split the group so every perigee is at most every apogee"};
-  if (g.size() > kMostLaunches) throw Fail{lineOf(t), "more than " + std::to_string(kMostLaunches) + " launches"};
+  // The product grows past any integer long before the axes are long: each
+  // factor is checked before it is taken.
+  long product = 1;
+  for (const Axis& a : g.axes) {
+    const long n = static_cast<long>(a.values.size());
+    if (product > kMostLaunches / n)
+      throw Fail{lineOf(t), "more than " + std::to_string(kMostLaunches) + " launches"};
+    product *= n;
+  }
   return g;
 }
 
@@ -266,7 +275,11 @@ Sweep build(const toml::table& root, const std::string& path) {
       else if (key == "inc_tolerance_deg") s.settings.incToleranceDeg = positiveSetting(v, key);
       else if (key == "unified_inc_tolerance_deg") s.settings.unifiedIncToleranceDeg = positiveSetting(v, key);
       else if (key == "countdown_s") s.settings.countdownS = positiveSetting(v, key);
-      else if (key == "time_limit_s") s.settings.timeLimitS = positiveSetting(v, key);
+      else if (key == "time_limit_s") {
+        s.settings.timeLimitS = positiveSetting(v, key);
+        if (!talvor::limits::kFlightTime.contains(s.settings.timeLimitS))
+          throw Fail{lineOf(v), key + ": " + fmtNum(s.settings.timeLimitS) + " is not " + talvor::limits::kFlightTime.text()};
+      }
       else if (key == "sample" || key == "seed") {
         std::optional<int64_t> i = v.value<int64_t>();
         if (!v.is_integer() || !i || *i < (key == "sample" ? 1 : 0))

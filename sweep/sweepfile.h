@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "flight_limits.h"
+
 namespace sweep {
 
 // The inputs of one launch.
@@ -24,7 +26,7 @@ struct Launch {
   double apogeeKm = 250, perigeeKm = 250, incDeg = 51.6;  // target orbit
   int site = 1;             // launch site 1 or 2
   double glimit = 4, gtvacc = 6;
-  double dt = 0.02;         // s
+  double dt = talvor::limits::kDefaultStep;  // s
   int64_t clock = 0;        // calendar time the launcher seeds its failure draws with
   int guidance = 0;         // insertion guidance (scenario key GUIDANCE): 0 powered explicit, 1 unified
 };

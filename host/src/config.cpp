@@ -9,15 +9,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <strings.h>
 
 #include "files.h"
-
-namespace fs = std::filesystem;
 
 namespace host {
 
@@ -148,29 +145,20 @@ void fileWrite(File* f, const std::string& text) {
 
 bool fileFinish(File* f, std::string* msg) {
   if (!f->out) return true;
+  if (f->whole.isOpen()) {
+    f->out = nullptr;
+    std::string why;
+    if (!f->failed && f->whole.commit(&why)) return true;
+    f->whole.abandon();
+    if (msg) *msg = why.empty() ? f->path + ": write failed; the previous file is unchanged" : why;
+    return false;
+  }
   bool ok = !f->failed;
   if (std::fflush(f->out) != 0) ok = false;
   if (std::fclose(f->out) != 0) ok = false;
   f->out = nullptr;
-  if (f->tmpPath.empty()) {
-    if (!ok && msg) *msg = f->path + ": write failed";
-    return ok;
-  }
-  if (f->run.dirFd >= 0) {
-    // Below the run folder: by name in the folder reached without links.
-    const std::string tmp = f->run.leaf + ".part";
-    if (ok && renameat(f->run.dirFd, tmp.c_str(), f->run.dirFd, f->run.leaf.c_str()) == 0) return true;
-    unlinkat(f->run.dirFd, tmp.c_str(), 0);
-  } else {
-    std::error_code ec;
-    if (ok) {
-      fs::rename(f->tmpPath, f->path, ec);
-      if (!ec) return true;
-    }
-    fs::remove(f->tmpPath, ec);
-  }
-  if (msg) *msg = f->path + ": write failed; the previous file is unchanged";
-  return false;
+  if (!ok && msg) *msg = f->path + ": write failed";
+  return ok;
 }
 
 }  // namespace host
@@ -243,9 +231,8 @@ FILEHANDLE oapiOpenFile(const char* fname, FileAccessMode mode, PathRoot /*root*
     f->out = host::openNoFollow(f->run.dirFd, f->run.leaf, O_APPEND);
     std::ifstream in(shipped, std::ios::binary);
     if (f->out && !shipped.empty() && in) host::fileWrite(f, std::string(std::istreambuf_iterator<char>(in), {}));
-  } else {
-    f->tmpPath = f->path + ".part";
-    f->out = host::createFresh(f->run.dirFd, f->run.leaf + ".part");
+  } else if (f->whole.openAt(f->run.dirFd, f->run.leaf, f->path, &why)) {
+    f->out = f->whole.stream();
   }
   if (!f->out) {
     oapiWriteLog(const_cast<char*>(("oapiOpenFile: " + f->path + ": cannot write (a link or not a plain file)").c_str()));

@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -175,13 +176,14 @@ bool openRunPath(const std::string& name, RunPath* out, std::string* why) {
   return true;
 }
 
-std::FILE* openNoFollow(int dirFd, const std::string& name, int flags) {
+std::FILE* openNoFollow(int dirFd, const std::string& name, int flags, unsigned mode) {
   // Non-blocking so that a pipe planted there cannot stall the run.
-  int fd = openat(dirFd, name.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | flags, 0666);
+  int fd = openat(dirFd, name.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | flags, mode);
   if (fd < 0) return nullptr;
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {  // a device or a pipe is no place for a file
     close(fd);
+    errno = EINVAL;
     return nullptr;
   }
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
@@ -190,9 +192,91 @@ std::FILE* openNoFollow(int dirFd, const std::string& name, int flags) {
   return f;
 }
 
-std::FILE* createFresh(int dirFd, const std::string& name) {
+std::FILE* createFresh(int dirFd, const std::string& name, unsigned mode) {
   unlinkat(dirFd, name.c_str(), 0);
-  return openNoFollow(dirFd, name, O_EXCL | O_TRUNC);
+  return openNoFollow(dirFd, name, O_EXCL | O_TRUNC, mode);
+}
+
+SafeFile::~SafeFile() { abandon(); }
+
+bool SafeFile::open(const std::string& path, std::string* err, unsigned mode) {
+  abandon();
+  const fs::path p(path);
+  const std::string dir = p.parent_path().empty() ? "." : p.parent_path().string();
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0 || p.filename().empty()) {
+    const int e = fd < 0 ? errno : EISDIR;
+    if (fd >= 0) close(fd);
+    *err = path + ": cannot write (" + std::strerror(e) + ")";
+    return false;
+  }
+  return start(fd, true, p.filename().string(), path, mode, err);
+}
+
+bool SafeFile::openAt(int dirFd, const std::string& leaf, const std::string& shownPath, std::string* err) {
+  abandon();
+  return start(dirFd, false, leaf, shownPath, 0666, err);
+}
+
+bool SafeFile::start(int dirFd, bool ownDir, const std::string& leaf, const std::string& shownPath, unsigned mode,
+                     std::string* err) {
+  dirFd_ = dirFd;
+  ownDir_ = ownDir;
+  leaf_ = leaf;
+  path_ = shownPath;
+  error_ = 0;
+  out_ = createFresh(dirFd_, leaf_ + ".part", mode);
+  if (!out_) {
+    *err = path_ + ".part: cannot write (" + std::strerror(errno) + ")";
+    abandon();
+    return false;
+  }
+  return true;
+}
+
+void SafeFile::write(const std::string& text) {
+  if (!out_ || error_) return;
+  errno = 0;
+  if (std::fwrite(text.data(), 1, text.size(), out_) != text.size()) error_ = errno ? errno : EIO;
+}
+
+bool SafeFile::commit(std::string* err) {
+  if (!out_) {
+    *err = path_ + ": cannot write (not open)";
+    return false;
+  }
+  int e = error_;
+  if (std::fflush(out_) != 0 && !e) e = errno;
+  if (std::ferror(out_) && !e) e = EIO;  // a write made straight to the stream failed
+  if (std::fclose(out_) != 0 && !e) e = errno;
+  out_ = nullptr;
+  const std::string part = leaf_ + ".part";
+  // renameat replaces a link standing as the target; it never follows it.
+  if (!e && renameat(dirFd_, part.c_str(), dirFd_, leaf_.c_str()) != 0) e = errno;
+  if (e) {
+    unlinkat(dirFd_, part.c_str(), 0);
+    *err = path_ + ": cannot write (" + std::strerror(e) + "); the previous file is unchanged";
+  }
+  abandon();
+  return !e;
+}
+
+void SafeFile::abandon() {
+  if (out_) {
+    std::fclose(out_);
+    out_ = nullptr;
+    unlinkat(dirFd_, (leaf_ + ".part").c_str(), 0);
+  }
+  if (ownDir_ && dirFd_ >= 0) close(dirFd_);
+  dirFd_ = -1;
+  ownDir_ = false;
+}
+
+bool writeWhole(const std::string& path, const std::string& text, std::string* err, unsigned mode) {
+  SafeFile f;
+  if (!f.open(path, err, mode)) return false;
+  f.write(text);
+  return f.commit(err);
 }
 
 bool makeParentDirs(const std::string& path) {

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "safefile.h"
 #include "world.h"
 
 namespace host {
@@ -59,10 +60,11 @@ bool openRunPath(const std::string& rel, RunPath* out, std::string* why);
 // Open name in the folder dirFd (AT_FDCWD: the current folder) for writing,
 // never through a link: a link in its place is refused. flags add to
 // O_WRONLY | O_CREAT (O_APPEND, O_TRUNC, ...).
-std::FILE* openNoFollow(int dirFd, const std::string& name, int flags);
+std::FILE* openNoFollow(int dirFd, const std::string& name, int flags, unsigned mode = 0666);
 // A fresh temporary file: whatever stands under its name (a stale file, a
-// planted link) is removed first, and the new one is made exclusively.
-std::FILE* createFresh(int dirFd, const std::string& name);
+// planted link) is removed first, and the new one is made exclusively. What
+// every written file starts as (SafeFile) and the log is opened with.
+std::FILE* createFresh(int dirFd, const std::string& name, unsigned mode = 0666);
 
 // The largest values a scenario holds: beyond them a value is refused when
 // read, and a world that got there is not saved (its save would not load).
@@ -87,9 +89,9 @@ bool parseConfigFile(const std::string& path, ConfigFile* out, InputError* err);
 struct File {
   FileAccessMode mode = FILE_IN;
   std::string path;      // the file itself
-  std::string tmpPath;   // FILE_OUT: written here, renamed over path on close
   RunPath run;           // written below the run folder: its folder and the file's name there
-  std::FILE* out = nullptr;
+  SafeFile whole;        // FILE_OUT: written whole or not at all
+  std::FILE* out = nullptr;  // where writes go: whole's stream, an appended file, a memory stream
   bool failed = false;   // a write failed: the whole file is dropped on close
 
   // Reading: the items of a configuration file, or those of a class file shared

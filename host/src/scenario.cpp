@@ -255,13 +255,11 @@ bool Simulation::saveScenario(const std::string& path, std::string* err) const {
   auto* f = new File;
   f->mode = FILE_OUT;
   f->path = path;
-  f->tmpPath = path + ".part";
-  f->out = createFresh(AT_FDCWD, f->tmpPath);
-  if (!f->out) {
-    *err = path + ": cannot write";
+  if (!f->whole.open(path, err)) {
     delete f;
     return false;
   }
+  f->out = f->whole.stream();
   FILEHANDLE h = adoptFile(f);
   fileWrite(f, "BEGIN_ENVIRONMENT\n  Date MJD " + formatNumber(mjd()) + "\nEND_ENVIRONMENT\n\n");
   if (VESSEL* fv = oapiGetFocusInterface())

@@ -114,6 +114,41 @@ TEST_F(FlightReport, FlyReportIsTheReportOfItsRunFolder) {
   EXPECT_EQ(html.find("Payload release"), std::string::npos) << "leaving the pad is no payload release";
 }
 
+// Links planted in a reused run folder, as the temporary of each file a run
+// writes and as the file itself: nothing is written through them, and every
+// file is a file of its own afterwards. `talvor report` likewise.
+TEST_F(FlightReport, NothingIsWrittenThroughALinkInTheRunFolder) {
+  const fs::path run = dir / "run", victim = dir / "victim.txt";
+  write("victim.txt", "precious\n");
+  fs::create_directories(run);
+  const std::vector<std::string> files = {"run.ini", "events.csv", "vessels.csv", "trace.csv", "report.html"};
+  auto plant = [&](const std::vector<std::string>& names) {
+    for (const std::string& f : names)
+      for (const fs::path& p : {run / f, run / (f + ".part")}) {
+        fs::remove(p);
+        fs::create_symlink(victim, p);
+      }
+  };
+  auto untouched = [&](const std::vector<std::string>& names) {
+    EXPECT_EQ(readFile(victim), "precious\n");
+    for (const std::string& f : names) {
+      SCOPED_TRACE(f);
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(run / f)));
+      EXPECT_FALSE(fs::exists(fs::symlink_status(run / (f + ".part"))));
+    }
+  };
+  plant(files);
+  Ran r = talvor("fly rocket --quiet --for 5 --out " + run.string() + " --report");
+  if (r.code == 1 && r.out.find("not built") != std::string::npos) GTEST_SKIP() << r.out;
+  ASSERT_EQ(r.code, 0) << r.out;
+  untouched(files);
+
+  plant({"report.html"});
+  r = talvor("report " + run.string());
+  ASSERT_EQ(r.code, 0) << r.out;
+  untouched({"report.html"});
+}
+
 // A body thrown up and east from 200 km comes down where the run record said
 // it would: the prediction turns the planet under the path the right way.
 TEST_F(FlightReport, AFallingPartComesDownWhereTheRecordSaid) {

@@ -27,6 +27,7 @@ TEST_F(TalvorCommand, BadInputExitsWithFileAndLineAndWritesNothing) {
       {"fly " + attached + outs, attached + ":4: "},
       {"deck " + scn + " --out " + (dir / "run").string(), scn + ":4: "},
       {"deck " + good + " --speed warp", "--speed"},
+      {"deck " + scn + " --speed 0 --out " + (dir / "run").string(), scn + ":4: "},  // 0 pauses, as on the page
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args);

@@ -2,7 +2,9 @@
 // flies, resuming an interrupted sweep without repeating or losing a launch,
 // and shards gathered into the same rows as the local run.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -209,6 +211,124 @@ TEST_F(SweepRun, ShardsGatherIntoTheLocalRows) {
   const Ran gathered = talvor(dir.string(), "sweep gather shards --out all.csv");
   ASSERT_EQ(gathered.code, 0) << gathered.err;
   EXPECT_EQ(rowsWithoutWallTime((dir / "all.csv").string()), reference());
+}
+
+// One short launch: on the pad long enough to load and light, then given up.
+constexpr const char* kOneLaunch = "[sweep]\ncountdown_s = 5\ntime_limit_s = 10\n[axes]\nvariant = \"C\"\n";
+
+// Links planted where a sweep writes: as the temporary of each file, and as
+// the file itself. Nothing is written through them; each file is a file of
+// its own afterwards, and a result file's link is taken for the rows it led to.
+TEST_F(SweepRun, NothingIsWrittenThroughALink) {
+  std::ofstream(dir / "one.toml") << kOneLaunch;
+  ASSERT_EQ(talvor(dir.string(), "sweep one.toml --no-progress --out prior.csv").code, 0);
+  const std::string prior = readAll((dir / "prior.csv").string());
+  std::ofstream(dir / "victim.txt") << "precious\n";
+  auto plant = [&](const std::string& name, const char* target) {
+    fs::create_symlink(dir / target, dir / name);
+  };
+  fs::create_directories(dir / "shards");
+  for (const std::string name : {"one.csv", "one.html", "shards/jobs.txt", "all.csv"}) {
+    plant(name + ".part", "victim.txt");
+    plant(name, name == "one.csv" ? "prior.csv" : "victim.txt");
+  }
+
+  Ran r = talvor(dir.string(), "sweep one.toml --no-progress --out one.csv");
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(readAll((dir / "one.csv").string()), prior) << "the rows the link led to are kept, none flown again";
+  r = talvor(dir.string(), "sweep summary one.csv");
+  EXPECT_EQ(r.code, 0) << r.err;
+  r = talvor(dir.string(), "sweep one.toml --emit-jobs --shards 1 --shard-dir shards");
+  EXPECT_EQ(r.code, 0) << r.err;
+  fs::copy_file(dir / "prior.csv", dir / "shards" / "shard-0001-of-0001.csv");
+  r = talvor(dir.string(), "sweep gather shards --out all.csv");
+  EXPECT_EQ(r.code, 0) << r.err;
+
+  EXPECT_EQ(readAll((dir / "victim.txt").string()), "precious\n");
+  EXPECT_EQ(readAll((dir / "prior.csv").string()), prior);
+  for (const char* name : {"one.csv", "one.html", "shards/jobs.txt", "all.csv"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir / name)));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir / (std::string(name) + ".part"))));
+  }
+}
+
+// A stray or doubled file in a shard folder stops the gathering with its name,
+// before anything is written.
+TEST_F(SweepRun, GatherRefusesStrayShardFiles) {
+  struct Case {
+    std::vector<std::string> files;
+    const char* says;
+  } cases[] = {
+      {{"shard-99999999999-of-0003.csv"}, "shard-99999999999-of-0003.csv: not the result file of a shard K of N"},
+      {{"shard-0004-of-0003.csv"}, "shard-0004-of-0003.csv: not the result file of a shard K of N"},
+      {{"shard-0000-of-0003.csv"}, "shard-0000-of-0003.csv: not the result file of a shard K of N"},
+      {{"shard-1-of-3.csv", "shard-0001-of-0003.csv"}, "two result files of shard 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.says);
+    fs::remove_all(dir / "shards");
+    fs::create_directories(dir / "shards");
+    std::ofstream(dir / "shards" / "sweep.toml") << kOneLaunch;
+    for (const std::string& f : c.files) std::ofstream(dir / "shards" / f) << sweep::headerLine() << "\n";
+    const Ran r = talvor(dir.string(), "sweep gather shards --out all.csv");
+    EXPECT_EQ(r.code, 2) << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(dir / "all.csv"));
+  }
+}
+
+// A launch that cannot write its start files (a full disk; here no file may
+// grow) is a failure to write, exit 1, not bad input.
+TEST_F(SweepRun, LaunchesThatCannotWriteExitOne) {
+  std::ofstream(dir / "one.toml") << kOneLaunch;
+  std::ofstream(dir / "one.csv") << sweep::headerLine() << "\n";
+  const std::string cmd = "cd '" + dir.string() + "' && (ulimit -f 0; trap '' XFSZ; exec '" + kTalvor +
+                          "' sweep one.toml --no-progress --out one.csv) 2>&1";
+  FILE* p = ::popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string out;
+  char buf[4096];
+  for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+  const int status = ::pclose(p);
+  ASSERT_TRUE(WIFEXITED(status)) << out;
+  EXPECT_EQ(WEXITSTATUS(status), 1) << out;
+  EXPECT_NE(out.find("cannot write the launch's start files"), std::string::npos) << out;
+}
+
+// A sweep killed outright (kill -9) cannot remove its folder for the launches;
+// the next sweep removes it, once no launch of the killed one runs in it.
+TEST_F(SweepRun, FolderOfAKilledSweepIsRemovedByTheNext) {
+  std::ofstream(dir / "few.toml") << "[sweep]\ncountdown_s = 5\ntime_limit_s = 60\n[axes]\nvariant = \"C\"\n"
+                                     "payload_t = [1, 2, 3, 4, 5, 6, 7, 8]\n";
+  const std::string out = (dir / "few.csv").string(), few = (dir / "few.toml").string();
+  std::vector<std::string> argv = {kTalvor, "sweep", few, "--jobs", "1", "--no-progress", "--out", out};
+  std::vector<char*> args;
+  for (std::string& a : argv) args.push_back(a.data());
+  args.push_back(nullptr);
+  const fs::path tmp = dir / "tmp";
+  fs::create_directories(tmp);
+  ::setenv("TMPDIR", tmp.c_str(), 1);
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, kTalvor.c_str(), nullptr, nullptr, args.data(), environ), 0);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (lines(out).size() < 2 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ::kill(pid, SIGKILL);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_EQ(std::distance(fs::directory_iterator(tmp), fs::directory_iterator()), 1) << "the killed sweep's folder";
+  const fs::path left = fs::directory_iterator(tmp)->path();
+  // The launch it had started flies on to its end.
+  const int fd = ::open(left.c_str(), O_RDONLY | O_DIRECTORY);
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ::close(fd);
+
+  const Ran again = talvor(dir.string(), "sweep few.toml --no-progress --out few.csv");
+  ::unsetenv("TMPDIR");
+  EXPECT_EQ(again.code, 0) << again.err;
+  EXPECT_TRUE(fs::is_empty(tmp)) << fs::directory_iterator(tmp)->path();
 }
 
 }  // namespace

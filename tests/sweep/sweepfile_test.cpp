@@ -114,12 +114,49 @@ TEST(SweepFile, BadFilesAreRefusedNamingTheLine) {
       {"[axes]\nvariant = \"C\"\n[launch]\n", "s.toml:3: unknown table \"launch\""},
       {"[sweep]\n\ncountdown_s = = 3\n", "s.toml:3: "},
       {"[sweep]\n", "s.toml:1: no [axes] table"},
+      // The step and the clock within the ranges `talvor fly` takes them in.
+      {"[axes]\nvariant = \"C\"\ndt_s = 1e-300\n", "s.toml:3: dt_s: 1e-300 is outside [0.0001, 10]"},
+      {"[axes]\nvariant = \"C\"\ndt_s = [0.02, 10.5]\n", "s.toml:3: dt_s: 10.5 is outside [0.0001, 10]"},
+      {"[axes]\nvariant = \"C\"\nclock = 1000000000001\n", "s.toml:3: clock: 1000000000001 is outside [0, 1000000000000]"},
+      {"[sweep]\ntime_limit_s = 1e300\n[axes]\nvariant = \"C\"\n", "s.toml:2: time_limit_s: 1e+300 is not from"},
   };
   for (const Case& c : cases) {
     std::string err;
     EXPECT_FALSE(parse(c.text, &err)) << c.text;
     EXPECT_NE(err.find(c.want), std::string::npos) << "for\n" << c.text << "got: " << err;
   }
+}
+
+TEST(SweepFile, StepAndClockAtTheEndsOfTheirRanges) {
+  std::string err;
+  auto sw = parse("[axes]\nvariant = \"C\"\ndt_s = [0.0001, 10]\nclock = [0, 1000000000000]\n", &err);
+  ASSERT_TRUE(sw) << err;
+  EXPECT_EQ(sw->launch(1).dt, 1e-4);
+  EXPECT_EQ(sw->launch(4).dt, 10);
+  EXPECT_EQ(sw->launch(4).clock, 1000000000000);
+}
+
+// Four axes of 65,536 values make 2^64 launches, which wraps a 64-bit count to
+// 0: every product is refused past the limit, and taken up to it exactly.
+TEST(SweepFile, ProductsPastTheLimitAreRefusedWithoutOverflow) {
+  std::string err;
+  EXPECT_FALSE(parse("[axes]\nvariant = \"C\"\n"
+                     "payload_t = { from = 0, to = 6.5535, step = 0.0001 }\n"
+                     "inclination_deg = { from = 0, to = 6.5535, step = 0.0001 }\n"
+                     "glimit = { from = 1, to = 7.5535, step = 0.0001 }\n"
+                     "gtvacc = { from = 0.0001, to = 6.5536, step = 0.0001 }\n",
+                     &err));
+  EXPECT_NE(err.find("s.toml:1: more than 10000000 launches"), std::string::npos) << err;
+
+  // 10,000,000 exactly, and one more in a second group.
+  const std::string exact = "[[axes]]\nvariant = \"C\"\npayload_t = { from = 0, to = 199.98, step = 0.02 }\n"
+                            "clock = { from = 1, to = 1000 }\n";
+  auto sw = parse(exact, &err);
+  ASSERT_TRUE(sw) << err;
+  EXPECT_EQ(sw->size(), 10000000);
+  EXPECT_EQ(sw->launch(10000000).clock, 1000);
+  EXPECT_FALSE(parse(exact + "[[axes]]\nvariant = \"H\"\n", &err));
+  EXPECT_NE(err.find("more than 10000000 launches"), std::string::npos) << err;
 }
 
 }  // namespace

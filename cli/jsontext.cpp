@@ -1,0 +1,56 @@
+#include "jsontext.h"
+
+#include <cstdio>
+
+namespace talvor {
+
+namespace {
+
+// Bytes of the well-formed UTF-8 sequence that starts at s[i] (2 to 4), or 0:
+// the lead byte fixes the length and the range of the second byte, which
+// rules out overlong forms, surrogates and code points past U+10FFFF.
+size_t sequenceLength(const std::string& s, size_t i) {
+  const auto byte = [&s](size_t k) { return static_cast<unsigned char>(s[k]); };
+  const unsigned char c = byte(i);
+  size_t len = 0;
+  unsigned char lo = 0x80, hi = 0xBF;
+  if (c >= 0xC2 && c <= 0xDF) len = 2;
+  else if (c == 0xE0) len = 3, lo = 0xA0;
+  else if (c == 0xED) len = 3, hi = 0x9F;
+  else if (c >= 0xE1 && c <= 0xEF) len = 3;
+  else if (c == 0xF0) len = 4, lo = 0x90;
+  else if (c == 0xF4) len = 4, hi = 0x8F;
+  else if (c >= 0xF1 && c <= 0xF3) len = 4;
+  if (len == 0 || i + len > s.size() || byte(i + 1) < lo || byte(i + 1) > hi) return 0;
+  for (size_t k = 2; k < len; ++k)
+    if ((byte(i + k) & 0xC0) != 0x80) return 0;
+  return len;
+}
+
+}  // namespace
+
+std::string jsonString(const std::string& s) {
+  std::string out = "\"";
+  for (size_t i = 0; i < s.size(); ++i) {
+    const unsigned char c = s[i];
+    if (c < 0x80) {
+      if (c == '"' || c == '\\') out += '\\', out += char(c);
+      else if (c == '\n') out += "\\n";
+      else if (c == '<') out += "\\u003c";  // no "</script>" can end the data early
+      else if (c < 0x20) {
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "\\u%04x", c);
+        out += buf;
+      } else out += char(c);
+    } else if (const size_t len = sequenceLength(s, i)) {
+      out.append(s, i, len);
+      i += len - 1;
+    } else {
+      out += char(0xC0 | (c >> 6));
+      out += char(0x80 | (c & 0x3F));
+    }
+  }
+  return out + "\"";
+}
+
+}  // namespace talvor
