@@ -13,12 +13,13 @@ JOBS     ?= 2
 #   build          cmake, g++, make, pkg-config and the libraries' headers
 #   module check   mingw-w64 (i686) for the Windows build of the modules,
 #                  clang for its import library
+#   fuzzing        clang's libFuzzer and sanitizer run-times
 #   pages          ca-certificates (npm's registry), Chromium and a font
 #                  for the browser tests and their screenshots
 #   sweep engines  GNU parallel; munge and Slurm for the one-node cluster,
 #                  python3 to find it free ports
 PACKAGES := cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev \
-            clang g++-mingw-w64-i686 binutils-mingw-w64-i686 libcpp-httplib-dev nlohmann-json3-dev \
+            clang libclang-rt-14-dev g++-mingw-w64-i686 binutils-mingw-w64-i686 libcpp-httplib-dev nlohmann-json3-dev \
             libtomlplusplus-dev ca-certificates chromium fonts-liberation \
             parallel munge slurmctld slurmd slurm-client python3
 # Node.js (18 or later) and npm build the pages (web/); any install that
@@ -26,7 +27,7 @@ PACKAGES := cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
 # missing.
 COMMANDS := node:nodejs npm:npm
 
-.PHONY: all deps build program fly test sdk-check sanitize bench clean
+.PHONY: all deps build program fly test sdk-check sanitize fuzz-build fuzz bench clean
 
 all: build
 
@@ -66,6 +67,8 @@ sdk-check: deps $(BUILD)/CMakeCache.txt
 
 # Every test again on a build with AddressSanitizer and UndefinedBehaviorSanitizer
 # (plug-ins included); any memory fault, leak or undefined behaviour fails it.
+# The SDK checks (label sdk) are left to `make test`: they build the modules
+# with other compilers, where the sanitizers have nothing to look at.
 # The vptr check is off: tests reach launcher objects whose type lives in a plug-in.
 # GCC 12 warns of std::regex internals as maybe uninitialized under the sanitizers.
 SANITIZE := -fsanitize=address,undefined -fno-sanitize=vptr -fno-omit-frame-pointer
@@ -75,7 +78,24 @@ sanitize: deps
 	  -DCMAKE_CXX_FLAGS="$(SANITIZE) $(SANITIZE_WARN)" -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE)" -DCMAKE_SHARED_LINKER_FLAGS="$(SANITIZE)"
 	cmake --build $(BUILD)-sanitize -j$(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  ctest --test-dir $(BUILD)-sanitize --output-on-failure -j$(JOBS)
+	  ctest --test-dir $(BUILD)-sanitize --output-on-failure -j$(JOBS) -LE sdk
+	$(MAKE) fuzz-build
+	ctest --test-dir $(BUILD)-fuzz -L fuzz --output-on-failure -j$(JOBS)
+
+# Coverage-guided fuzzing of every reader of input files (libFuzzer, with
+# AddressSanitizer and UndefinedBehaviorSanitizer): a clang build of just the
+# host, the vessel modules, the readers and one fuzz target each. `make
+# sanitize` replays each target's corpus and fuzzes it a few seconds; `make
+# fuzz` fuzzes each for FUZZ_SECONDS (or only FUZZ_TARGETS) and keeps any crash
+# in its corpus (fuzz/README.md).
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS ?=
+fuzz-build: deps
+	cmake -S . -B $(BUILD)-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DTALVOR_FUZZ=ON
+	cmake --build $(BUILD)-fuzz -j$(JOBS)
+
+fuzz: fuzz-build
+	fuzz/run.sh $(BUILD)-fuzz $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 # talvor fly as a process beside the host alone and a lean 6-DOF loop (as
 # ratios against their targets), vessels with a module at 10 to 100 000,
@@ -92,4 +112,4 @@ bench: build
 	node bench/deck_scene.mjs $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-sanitize
+	rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-fuzz
