@@ -203,13 +203,19 @@ try {
     await speed('10');
     await until(() => window.deck.state.flight.met > 180);
     await speed('1');
-    const halves = () => window.deck.scene.vessels().filter((n) => window.deck.scene.meshes(n)?.some((m) => /fairing/i.test(m.name)) && n !== 'Talvor-C');
-    await until(`(${halves})().length >= 2`);
+    // The page runs no code from strings (its CSP): predicates go as functions.
+    await until(() => window.deck.scene.vessels()
+      .filter((n) => window.deck.scene.meshes(n)?.some((m) => /fairing/i.test(m.name)) && n !== 'Talvor-C').length >= 2);
     // Held as they leave: the launcher outruns them within a second.
     await hold();
     await (await page.$('#view')).screenshot({ path: join(outDir, '6-fairing.png') });
     await speed('1');
-    const gap = () => page.evaluate(`(() => { const h = (${halves})(); const a = window.deck.scene.position(h[0]), b = window.deck.scene.position(h[1]); return Math.hypot(a[0]-b[0], a[1]-b[1], a[2]-b[2]); })()`);
+    const gap = () => page.evaluate(() => {
+      const s = window.deck.scene;
+      const h = s.vessels().filter((n) => s.meshes(n)?.some((m) => /fairing/i.test(m.name)) && n !== 'Talvor-C');
+      const a = s.position(h[0]), b = s.position(h[1]);
+      return Math.hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
+    });
     const g0 = await gap();
     await page.waitForTimeout(2000);
     const g1 = await gap();
