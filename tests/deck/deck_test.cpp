@@ -325,6 +325,15 @@ TEST_F(Deck, RequestsFromElsewhereAreRefusedAndChangeNothing) {
   EXPECT_NE(r->get_header_value("Content-Security-Policy").find("frame-ancestors 'none'"), std::string::npos);
 }
 
+// Under AddressSanitizer freed memory waits in its quarantine, so the resident
+// size only grows and says nothing of what is kept; and every step is slower.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+constexpr auto kPrompt = kSanitized ? 5s : 1s;
+
 // The resident memory of this process, in bytes.
 size_t residentBytes() {
   std::ifstream statm("/proc/self/statm");
@@ -374,7 +383,7 @@ TEST_F(Deck, WhatAClientSendsIsBounded) {
   const size_t before = residentBytes();
   auto t0 = std::chrono::steady_clock::now();
   std::string reply = rawExchange(port, head + "Content-Length: 536870912\r\n\r\n", 1 << 20, 5s);
-  EXPECT_LT(std::chrono::steady_clock::now() - t0, 1s);
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, kPrompt);
   EXPECT_EQ(reply.rfind("HTTP/1.1 413", 0), 0u) << reply.substr(0, 200);
   EXPECT_NE(reply.find("at most 16384 bytes"), std::string::npos) << reply.substr(0, 400);
   reply = rawExchange(port, head + "Content-Length: 536870912\r\n\r\n", 64 << 20, 5s);
@@ -385,7 +394,7 @@ TEST_F(Deck, WhatAClientSendsIsBounded) {
   t0 = std::chrono::steady_clock::now();
   reply = rawExchange(port, head + "\r\n", 0, 5s);
   EXPECT_EQ(reply.rfind("HTTP/1.1 411", 0), 0u) << reply.substr(0, 200);
-  EXPECT_LT(std::chrono::steady_clock::now() - t0, 1s) << "a bodiless POST was waited on";
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, kPrompt) << "a bodiless POST was waited on";
 
   ASSERT_EQ(post("/api/key", R"({"keys":"A"})").first, 200);  // the apogee box: 20 characters
   const struct {
@@ -429,11 +438,11 @@ TEST_F(Deck, FiftyOpenStreamsLeaveCommandsAnswered) {
   EXPECT_EQ(reading, 50);
   const auto t0 = std::chrono::steady_clock::now();
   EXPECT_EQ(post("/api/speed", R"({"speed":10})").first, 200);
-  EXPECT_LT(std::chrono::steady_clock::now() - t0, 1s);
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, kPrompt);
   auto page = ownPage()->Get("/api/saves");
   ASSERT_TRUE(page);
   EXPECT_EQ(page->status, 200);
-  EXPECT_LT(std::chrono::steady_clock::now() - t0, 1s);
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, kPrompt);
   done = true;
   for (auto& t : pages) t.join();
 }
@@ -455,7 +464,9 @@ TEST_F(Deck, ADayAtMaxStaysBoundedAndANewPageIsAtOnceInThePresent) {
   EXPECT_LE(out.keptMessages(), 2400u + 200u);
   EXPECT_LT(out.keptBytes(), 4u << 20);
   EXPECT_LT(out.keptBytes(), keptEarly * 4) << "the replay grows with the run";
-  EXPECT_LT(residentBytes(), early + (16 << 20)) << "memory grows with the run";
+  if (!kSanitized) {
+    EXPECT_LT(residentBytes(), early + (16 << 20)) << "memory grows with the run";
+  }
 
   const auto t0 = std::chrono::steady_clock::now();
   std::string text;
@@ -466,7 +477,7 @@ TEST_F(Deck, ADayAtMaxStaysBoundedAndANewPageIsAtOnceInThePresent) {
       if (f.event == "state") first = json::parse(f.data);
     return first.is_null();
   });
-  EXPECT_LT(std::chrono::steady_clock::now() - t0, 1s);
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, kPrompt);
   ASSERT_FALSE(first.is_null());
   EXPECT_EQ(first["t"].get<double>(), flight->simTime());
 }
