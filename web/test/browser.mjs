@@ -1,5 +1,6 @@
 // Debian's Chromium, headless, driven by playwright-core, for the pages' tests,
 // screenshots and benchmark.
+import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -55,4 +56,19 @@ export async function openOffline(context, file, prepare = async () => {}) {
   await page.goto(`file://${path.resolve(file)}`);
   await page.waitForSelector('body[data-ready="1"]', { timeout: 10000 });
   return { page, requests, errors };
+}
+
+// `talvor deck` with its arguments; resolves once it prints its address.
+export function runDeck(talvor, args) {
+  const proc = spawn(talvor, args, { stdio: ['ignore', 'pipe', 'pipe'] });
+  let out = '';
+  return new Promise((resolve, reject) => {
+    proc.stdout.on('data', (d) => {
+      out += d;
+      const m = out.match(/http:\/\/[^\s]+\//);
+      if (m) resolve({ proc, url: m[0], output: () => out });
+    });
+    proc.stderr.on('data', (d) => { out += d; });
+    proc.on('exit', (code) => reject(new Error(`talvor deck ended (${code}) before serving:\n${out}`)));
+  });
 }

@@ -5,12 +5,11 @@
 //
 // Screenshots of a few moments go to OUTDIR. Exits 77 (skipped) when Chromium
 // is not installed, 1 on a failure.
-import { spawn } from 'node:child_process';
 import { mkdirSync, readFileSync, rmSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import assert from 'node:assert/strict';
-import { chromiumMissing, launch } from './browser.mjs';
+import { chromiumMissing, launch, runDeck } from './browser.mjs';
 
 const CALM_CLOCK = '1700000000';  // no countdown hold, no engine failure
 const [talvor, outDir] = process.argv.slice(2);
@@ -27,21 +26,7 @@ if (!talvor || !outDir) {
 }
 mkdirSync(outDir, { recursive: true });
 
-// `talvor deck` on a scenario; resolves once it prints its address.
-function startDeck(scenario, runDir, speed) {
-  const proc = spawn(talvor, ['deck', scenario, '--speed', speed, '--out', runDir, '--clock', CALM_CLOCK],
-    { stdio: ['ignore', 'pipe', 'pipe'] });
-  let out = '';
-  return new Promise((resolve, reject) => {
-    proc.stdout.on('data', (d) => {
-      out += d;
-      const m = out.match(/http:\/\/[^\s]+\//);
-      if (m) resolve({ proc, url: m[0], output: () => out });
-    });
-    proc.stderr.on('data', (d) => { out += d; });
-    proc.on('exit', (code) => reject(new Error(`talvor deck ended (${code}) before serving:\n${out}`)));
-  });
-}
+const startDeck = (scenario, runDir, speed) => runDeck(talvor, ['deck', scenario, '--speed', speed, '--out', runDir, '--clock', CALM_CLOCK]);
 
 // Ends the deck as a user would (Ctrl+C) and waits for its summary.
 function endDeck(deck) {

@@ -5,11 +5,10 @@
 //
 // Screenshots of the launch's moments go to OUTDIR. Exits 77 (skipped) when
 // Chromium is not installed, 1 on a failure.
-import { spawn } from 'node:child_process';
 import { mkdirSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
 import assert from 'node:assert/strict';
-import { chromiumMissing, launch } from './browser.mjs';
+import { chromiumMissing, launch, runDeck } from './browser.mjs';
 
 const CALM_CLOCK = '1700000000';  // no countdown hold, no engine failure
 const [talvor, outDir] = process.argv.slice(2);
@@ -24,20 +23,7 @@ if (!talvor || !outDir) {
 }
 mkdirSync(outDir, { recursive: true });
 
-function startDeck(scenario, runDir) {
-  const proc = spawn(talvor, ['deck', scenario, '--speed', 'paused', '--out', runDir, '--clock', CALM_CLOCK],
-    { stdio: ['ignore', 'pipe', 'pipe'] });
-  let out = '';
-  return new Promise((resolve, reject) => {
-    proc.stdout.on('data', (d) => {
-      out += d;
-      const m = out.match(/http:\/\/[^\s]+\//);
-      if (m) resolve({ proc, url: m[0], output: () => out });
-    });
-    proc.stderr.on('data', (d) => { out += d; });
-    proc.on('exit', (code) => reject(new Error(`talvor deck ended (${code}) before serving:\n${out}`)));
-  });
-}
+const startDeck = (scenario, runDir) => runDeck(talvor, ['deck', scenario, '--speed', 'paused', '--out', runDir, '--clock', CALM_CLOCK]);
 const endDeck = (deck) => new Promise((resolve) => {
   deck.proc.removeAllListeners('exit');
   deck.proc.on('exit', resolve);
