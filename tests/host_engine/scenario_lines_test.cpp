@@ -1,6 +1,7 @@
 // The standard scenario lines: parsing into the status record, faults reported
 // for bad values, and a save/load round trip through scenario files.
 #include "engine_fixture.h"
+#include "files.h"
 
 using namespace host;
 

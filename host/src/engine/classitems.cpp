@@ -30,9 +30,32 @@
 #include <vector>
 
 #include "engine.h"
-#include "files.h"
 
 namespace host {
+
+static std::string lowerTag(const std::string& tag) {
+  std::string s = tag;
+  for (char& c : s) c = (char)std::tolower((unsigned char)c);
+  return s;
+}
+
+const ConfigFile::Item* ConfigFile::find(const std::string& tag) const {
+  // A short file (a module's class file names little more than its module)
+  // is looked through faster than its index is asked.
+  if (indexed == items.size() && items.size() > kScanUpTo) {
+    auto it = firstOf.find(lowerTag(tag));
+    return it == firstOf.end() ? nullptr : &items[it->second];
+  }
+  for (const auto& it : items)
+    if (strcasecmp(it.tag.c_str(), tag.c_str()) == 0) return &it;
+  return nullptr;
+}
+
+void ConfigFile::makeIndex() {
+  firstOf.clear();
+  for (size_t i = 0; i < items.size(); ++i) firstOf.emplace(lowerTag(items[i].tag), i);
+  indexed = items.size();
+}
 
 namespace {
 struct Ctx {

@@ -1,6 +1,7 @@
 // The engine's records: what the host keeps for every vessel (parts, state,
-// last step's forces) and the world they live in. Only engine sources include
-// this; the rest of the host talks to the engine through world.h.
+// last step's forces) and the world they live in. Engine sources include this,
+// and of the services only the one that reads and writes a vessel's standard
+// scenario lines; the rest of the host talks to the engine through world.h.
 #pragma once
 
 #include <algorithm>

@@ -64,7 +64,7 @@ OBJHANDLE oapiSetFocusObject(OBJHANDLE h) {
   w.focus = V(h);
   if (old && old->callbacks) old->callbacks->clbkFocusChanged(false, h, old);
   if (VESSEL2* n2 = V(h)->callbacks) n2->clbkFocusChanged(true, h, old);
-  recordEvent(Event::Focus, V(h)->name, "");
+  services().recordEvent(Event::Focus, V(h)->name, "");
   return old;
 }
 

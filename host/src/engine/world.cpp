@@ -12,6 +12,7 @@ namespace host {
 
 namespace {
 Simulation* g_current = nullptr;
+Services* g_services = nullptr;
 
 
 std::string lowerName(const std::string& name) {
@@ -84,7 +85,7 @@ void runDeletions() {
       std::string name = v->name;
       if (dotp(v->thrustF, v->thrustF) > 0) --w.firing;
       destroyVessel(v);
-      recordEvent(Event::VesselDeleted, name, "");
+      services().recordEvent(Event::VesselDeleted, name, "");
     } else {
       ++i;
     }
@@ -101,6 +102,9 @@ void dropStepper(VesselImpl* v) {
   w.stepperHoles = true;
   v->stepper = SIZE_MAX;
 }
+
+void installServices(Services* s) { g_services = s; }
+Services& services() { return *g_services; }
 
 void tellChange(WorldChange c) {
   World& w = world();
@@ -193,9 +197,9 @@ VESSEL* makeVessel(const std::string& name, VesselClass* cls, const VESSELSTATUS
 
   VESSEL2* v2 = v->callbacks;
   if (v2) {
-    FILEHANDLE cf = openClassFile(*cls);
+    FILEHANDLE cf = services().openClassFile(*cls);
     v2->clbkSetClassCaps(cf);
-    if (cf) oapiCloseFile(cf, FILE_IN);
+    if (cf) services().closeClassFile(cf);
   }
   bool ok = true;
   InputError itemErr;
@@ -208,9 +212,9 @@ VESSEL* makeVessel(const std::string& name, VesselClass* cls, const VESSELSTATUS
     st.rbody = earth();
     v->scratch = ParseScratch{};
     std::string msg;
-    takeScenarioLineError(&msg);  // nothing stale from an earlier block
+    services().takeScenarioLineError(&msg);  // nothing stale from an earlier block
     if (v2) v2->clbkLoadStateEx(scn, &st);
-    if (takeScenarioLineError(&msg)) return fail("", 0, "vessel \"" + name + "\": " + msg, v);
+    if (services().takeScenarioLineError(&msg)) return fail("", 0, "vessel \"" + name + "\": " + msg, v);
     if (v2)
       v2->clbkSetStateEx(&st);
     else
@@ -292,14 +296,14 @@ Simulation::Simulation(const SimOptions& opt) {
   w.firing = 0;
   w.listeners.clear();
   g_current = this;
-  filesStart(opt);
+  services().start(opt);
 }
 
 Simulation::~Simulation() {
   World& w = world();
   w.listeners.clear();  // the world's end is not told
   clearWorld();
-  filesStop();
+  services().stop();
   w.meshTemplates.clear();
   w.textures.clear();
   if (g_current == this) g_current = nullptr;
@@ -309,12 +313,12 @@ Simulation* Simulation::current() { return g_current; }
 
 OBJHANDLE Simulation::createVessel(const std::string& name, const std::string& classname, const VESSELSTATUS2& vs,
                                    InputError* err) {
-  VesselClass* cls = findVesselClass(classname, err);
+  VesselClass* cls = services().findVesselClass(classname, err);
   if (!cls) return nullptr;
   VESSEL* v = makeVessel(name, cls, &vs, nullptr, err);
   if (!v) return nullptr;
   VesselImpl* impl = vesselImpl(v);
-  recordEvent(Event::VesselCreated, name, classname);
+  services().recordEvent(Event::VesselCreated, name, classname);
   postCreate(v);
   return isVessel(impl) ? impl : nullptr;
 }
@@ -335,7 +339,7 @@ void Simulation::step() {
     if (VESSEL2* cb = w.steppers[i].callbacks) cb->clbkPostStep(w.t, dt, mjd);
   runDeletions();
   closeStepperHoles();
-  uiEndFrame();
+  services().endFrame();
 }
 
 double Simulation::simTime() const { return world().t; }

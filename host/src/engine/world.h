@@ -1,7 +1,9 @@
-// Inside the host: the seam between the engine (vessels, physics, time: world.cpp,
-// vessel*.cpp, ...) and the rest of the host (files, plug-ins, headless user
-// interface: scenario.cpp, config.cpp, loader.cpp, ui.cpp, ...). The Simulation
-// face of hostsim.h is implemented by both sides as marked there and here.
+// Inside the host: the seam between the engine (vessels, physics, time: this
+// folder) and its services (files, plug-ins, headless user interface:
+// services/). The services include this header and call the engine directly;
+// the engine includes nothing of theirs and reaches them only through the
+// Services face below, which they fill in. The Simulation face of hostsim.h is
+// implemented by both sides as marked there.
 #pragma once
 
 #include <memory>
@@ -15,7 +17,7 @@
 namespace host {
 
 // ---------------------------------------------------------------------------
-// Files side
+// Vessel classes: what the services read and load, and the engine makes vessels of
 
 // A plain "Tag = value" configuration file, read whole. Items keep their line
 // numbers so errors can name them.
@@ -36,6 +38,10 @@ struct ConfigFile {
   void makeIndex();
 };
 
+// No item of a configuration file sensibly holds a number larger than this: a
+// class file with one fails, any other file's item counts as missing.
+constexpr double kMaxItemValue = 1e15;
+
 // Loaded plug-in.
 struct ModuleLib {
   std::string name, path;
@@ -53,30 +59,43 @@ struct VesselClass {
   ModuleLib* lib = nullptr;
 };
 
-// Resolve a class path to its class file and, for module classes, load the
-// plug-in (once; InitModule runs then). Null with err filled on failure.
-VesselClass* findVesselClass(const std::string& classname, InputError* err);
+// Shortest text that reads back as the same double: every number the host
+// writes, and the numbers its messages name.
+std::string formatNumber(double v);
 
-// Record an event (log line, debug line, vessel created, sound cue, ...) and
-// hand it to the listener.
-void recordEvent(Event::Kind kind, const std::string& who, const std::string& text);
+// What the engine asks of its services. They install one implementation when
+// the library is loaded (services/hookup.cpp); the engine never calls them
+// otherwise.
+class Services {
+ public:
+  // Called by the Simulation constructor and destructor: open the log in the
+  // run folder; at the end close dialogs, call ExitModule on every loaded
+  // plug-in and unload it.
+  virtual void start(const SimOptions& opt) = 0;
+  virtual void stop() = 0;
+  // End of a frame, after the post-steps and deletions: the debug line is
+  // compared with what was last shown and recorded when it changed.
+  virtual void endFrame() = 0;
+  // Resolve a class path to its class file and, for module classes, load the
+  // plug-in (once; InitModule runs then). Null with err filled on failure.
+  virtual VesselClass* findVesselClass(const std::string& classname, InputError* err) = 0;
+  // A read handle on a class file for clbkSetClassCaps, and its closing.
+  virtual FILEHANDLE openClassFile(const VesselClass& cls) = 0;
+  virtual void closeClassFile(FILEHANDLE f) = 0;
+  // Record an event (vessel created or deleted, focus, ...) and hand it to the listener.
+  virtual void recordEvent(Event::Kind kind, const std::string& who, const std::string& text) = 0;
+  // The fault met by the last standard scenario line a vessel read, taken and
+  // cleared (see the scenario reader).
+  virtual bool takeScenarioLineError(std::string* msg) = 0;
+
+ protected:
+  ~Services() = default;
+};
+void installServices(Services* s);
+Services& services();
 
 // Tell the driver's listeners what changed (hostsim.h); simt is filled in here.
 void tellChange(WorldChange c);
-
-// Called by the Simulation constructor and destructor (engine side) so the files
-// side can open the log in the run folder and, at the end, close dialogs, call
-// ExitModule on every loaded plug-in and unload it.
-void filesStart(const SimOptions& opt);
-void filesStop();
-
-// End of a frame, called by step() after the post-steps and deletions: the
-// debug line is compared with what was last shown and recorded when it changed.
-void uiEndFrame();
-
-// A read handle on a class file, for clbkSetClassCaps and the class items;
-// close it with oapiCloseFile(f, FILE_IN).
-FILEHANDLE openClassFile(const VesselClass& cls);
 
 // ---------------------------------------------------------------------------
 // Engine side
@@ -103,16 +122,5 @@ void clearWorld();
 // a vessel of a data-only class (it keeps no keys of its own) and for a handle
 // that is no vessel.
 VESSEL2* moduleCallbacks(OBJHANDLE h);
-
-// The fault met by the last ParseScenarioLineEx call on a bad standard line
-// (e.g. "RPOS 1 x 3", a STATUS without a body): returns true with msg filled
-// and clears it. The scenario reader calls it after each line it hands out so
-// the error can name file and line; makeVessel also checks it after
-// clbkLoadStateEx and fails the vessel when a fault is still pending.
-bool takeScenarioLineError(std::string* msg);
-
-// The line of the scenario file last handed to a vessel being loaded (0 when
-// no scenario is being read).
-int scenarioLineNow();
 
 }  // namespace host

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "safefile.h"
-#include "world.h"
+#include "engine/world.h"
 
 namespace host {
 
@@ -72,12 +72,6 @@ constexpr double kMaxMjd = 1e6;         // days either side of MJD 0
 constexpr double kMaxDistance = 1e12;   // m from Earth's centre, per component (ALT too)
 constexpr double kMaxSpeed = 1e6;       // m/s, per component
 constexpr double kMaxAngle = 1e6;       // deg, deg/s (AROT, VROT, HEADING)
-// No item of a configuration file sensibly holds a number larger than this: a
-// class file with one fails, any other file's item counts as missing.
-constexpr double kMaxItemValue = 1e15;
-
-// Shortest text that reads back as the same double.
-std::string formatNumber(double v);
 
 // Read a "Tag = value" file. Lines inside BEGIN_x ... END_x blocks are kept as
 // items without a value so data files may carry lists. With err given, any other
@@ -130,6 +124,27 @@ const std::string* wantedKey(const File* f, const char* item);
 // Finish a written file: close it and, for FILE_OUT, move it into place (or drop
 // it when anything went wrong). Returns false on failure with msg filled.
 bool fileFinish(File* f, std::string* msg);
+
+// Called when a Simulation is made and ends (through the engine's Services):
+// open the log in the run folder and, at the end, close dialogs, call
+// ExitModule on every loaded plug-in and unload it.
+void filesStart(const SimOptions& opt);
+void filesStop();
+
+// A read handle on a class file, for clbkSetClassCaps and the class items;
+// close it with oapiCloseFile(f, FILE_IN).
+FILEHANDLE openClassFile(const VesselClass& cls);
+
+// The fault met by the last ParseScenarioLineEx call on a bad standard line
+// (e.g. "RPOS 1 x 3", a STATUS without a body): returns true with msg filled
+// and clears it. The scenario reader calls it after each line it hands out so
+// the error can name file and line; makeVessel also checks it after
+// clbkLoadStateEx and fails the vessel when a fault is still pending.
+bool takeScenarioLineError(std::string* msg);
+
+// The line of the scenario file last handed to a vessel being loaded (0 when
+// no scenario is being read).
+int scenarioLineNow();
 
 }  // namespace host
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "world.h"
+#include "engine/world.h"
 
 namespace host {
 

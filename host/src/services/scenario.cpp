@@ -10,6 +10,8 @@
 #include <fstream>
 
 #include "files.h"
+#include "loader.h"
+#include "ui.h"
 
 namespace fs = std::filesystem;
 

@@ -6,9 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "world.h"
+#include "engine/world.h"
 
 namespace host {
+
+// Record an event (log line, debug line, vessel created, sound cue, ...) and
+// hand it to the listener.
+void recordEvent(Event::Kind kind, const std::string& who, const std::string& text);
+
+// End of a frame, called by step() after the post-steps and deletions: the
+// debug line is compared with what was last shown and recorded when it changed.
+void uiEndFrame();
 
 struct AnnotationRec {
   NOTEHANDLE handle = nullptr;

@@ -18,7 +18,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine.h"
+#include "engine/engine.h"
 #include "files.h"
 
 using namespace host;
