@@ -7,8 +7,8 @@
 #include "hostapi.h"
 #include "hoststrings.h"
 #include "../variants/VariantDesc.h"
-#include "../flight/pegmath.h"
-#include "../flight/upfgmath.h"
+#include "../guidance/pegmath.h"
+#include "../guidance/upfgmath.h"
 
 namespace talvor {
 

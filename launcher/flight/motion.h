@@ -3,7 +3,7 @@
 #pragma once
 
 #include "hostapi.h"
-#include "flight/pegmath.h"
+#include "guidance/pegmath.h"
 
 namespace talvor {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "../../launcher/flight/pegmath.h"
+#include "../../launcher/guidance/pegmath.h"
 #include "guidance_world.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "../../launcher/flight/pegmath.h"
+#include "../../launcher/guidance/pegmath.h"
 
 namespace {
 
