@@ -7,7 +7,7 @@ Launcher::Launcher(OBJHANDLE hVessel, int flightmodel, const VariantDesc& varian
     : VESSEL3(hVessel, flightmodel), vd(variant) {}
 
 Launcher::~Launcher() {
-  if (vd.verboseModuleLog) writeLog("Destroying class");
+  if (vd.legacy.verboseModuleLog) writeLog("Destroying class");
   // The light emitters, meshes, thrusters and streams belong to the host's vessel.
 }
 

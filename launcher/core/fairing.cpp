@@ -59,7 +59,7 @@ void Launcher::jettisonFairing() {
   }
   const FairingShape s = shapeOf(*this);
   VECTOR3 p;
-  if (vd.fairingReleaseAtMesh) {
+  if (vd.legacy.fairingReleaseAtMesh) {
     GetMeshOffset(mshFairing[0], p);  // already in the flying stage's frame
   } else {
     p = s.releasePos.v();

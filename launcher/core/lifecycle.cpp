@@ -48,7 +48,7 @@ void Launcher::frameStage0Effects(double alt, double mach, double mainLevel) {
     SetThrusterLevel(thVentUpper, 0);
     SetThrusterLevel(thVentLower, 0);
   }
-  if (vd.ventsEveryFrame) {
+  if (vd.legacy.ventsEveryFrame) {
     const bool vent = oapiGetTimeAcceleration() <= 100 && mainLevel <= 0.1 && alt < 100 && !lowRes;
     SetThrusterLevel(thVentUpper, vent ? 1 : 0);
     SetThrusterLevel(thVentLower, vent ? 1 : 0);
@@ -58,18 +58,18 @@ void Launcher::frameStage0Effects(double alt, double mach, double mainLevel) {
 void Launcher::clbkPostStep(double simt, double simdt, double mjd) {
   const double alt = GetAltitude();
 
-  const bool contrailGate = vd.contrailWhileBoosters ? boostersOn : stage == 0;
+  const bool contrailGate = vd.legacy.contrailWhileBoosters ? boostersOn : stage == 0;
   if (alt > 28000 && alt < 70000 && contrailGate && !lowRes) contrailRefresh();
   if (stage == 0 && alt >= 70000 && contrailState == 2) contrailRemove();
 
   if (vd.interstageSteps) payloadPointHold();
   if (vd.abortHoldStep) abortHold();
   if (vd.hasBoosters && boostersOn) boosterStep();
-  if (vd.autopilotStepEarly && autopilot == 1) autopilotStep(simt, simdt, mjd);
+  if (vd.legacy.autopilotStepEarly && autopilot == 1) autopilotStep(simt, simdt, mjd);
 
   if (met < 10) updateCountdownWindow();
   updateAltSpeedWindow();
-  if (vd.failureStepEarly) engineFailures(simdt);
+  if (vd.legacy.failureStepEarly) engineFailures(simdt);
 
   if (GetFuelMass() == 0 && stage == 0) separationSequencer(simdt);
   // A frame that has just dropped the first stage sees a full second stage here.
@@ -93,13 +93,13 @@ void Launcher::clbkPostStep(double simt, double simdt, double mjd) {
     hNote = nullptr;
     noteDeleted = true;
   }
-  if (!vd.autopilotStepEarly && autopilot == 1) autopilotStep(simt, simdt, mjd);
-  if (!vd.failureStepEarly) engineFailures(simdt);
+  if (!vd.legacy.autopilotStepEarly && autopilot == 1) autopilotStep(simt, simdt, mjd);
+  if (!vd.legacy.failureStepEarly) engineFailures(simdt);
   if (vd.firstStageRollControl && stage == 0) rollRateControl(simdt);
 }
 
 void Launcher::clbkVisualCreated(VISHANDLE vis, int refcount) {
-  if (!vd.keepsDeviceMesh) return;
+  if (!vd.legacy.keepsDeviceMesh) return;
   writeLog("clbkVisualCreated STARTED");
   if (refcount <= 1) {
     hVisual = vis;
@@ -110,7 +110,7 @@ void Launcher::clbkVisualCreated(VISHANDLE vis, int refcount) {
 }
 
 void Launcher::clbkVisualDestroyed(VISHANDLE vis, int) {
-  if (!vd.keepsDeviceMesh) return;
+  if (!vd.legacy.keepsDeviceMesh) return;
   if (vis == hVisual) hVisual = nullptr;
   devMeshStage1 = nullptr;
 }

@@ -10,12 +10,12 @@ namespace talvor {
 
 inline void moduleInit(const VariantDesc& vd, HINSTANCE hModule) {
   Launcher::moduleInstance() = hModule;
-  if (vd.verboseModuleLog) writeLog("init module");
+  if (vd.legacy.verboseModuleLog) writeLog("init module");
 }
 
 inline void moduleExit(const VariantDesc& vd) {
-  if (vd.closesCountdownWindowAtExit && Launcher::countdownHandle()) oapiCloseDialog(Launcher::countdownHandle());
-  if (vd.verboseModuleLog) {
+  if (vd.legacy.closesCountdownWindowAtExit && Launcher::countdownHandle()) oapiCloseDialog(Launcher::countdownHandle());
+  if (vd.legacy.verboseModuleLog) {
     writeLog("exit module");
     writeLog("before unregister");
     writeLog("after unregister");
@@ -30,7 +30,7 @@ VESSEL* vesselInit(OBJHANDLE hVessel, int flightmodel) {
 inline void vesselExit(const VariantDesc& vd, VESSEL* vessel) {
   if (!vessel) return;
   delete static_cast<Launcher*>(vessel);
-  if (vd.verboseModuleLog) writeLog("deleting Vessel");
+  if (vd.legacy.verboseModuleLog) writeLog("deleting Vessel");
 }
 
 }  // namespace talvor

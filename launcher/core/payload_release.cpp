@@ -44,7 +44,7 @@ void releaseSinglePayload(Launcher& lv) {
   VECTOR3 pos = _V(0, 0, lv.plMeshOffset.z - vd.firstStage.shift);
   // Where the stage's frame shift differs from the separation's, the mesh
   // itself knows where the payload is.
-  if (vd.payloadReleaseAtMesh && lv.hMeshPayload) lv.GetMeshOffset(lv.mshPayload, pos);
+  if (vd.legacy.payloadReleaseAtMesh && lv.hMeshPayload) lv.GetMeshOffset(lv.mshPayload, pos);
   focusOn(releaseVessel(lv, lv.plName, lv.plModule, pos, lv.plSpeed));
   lv.stage = 2;
   if (lv.hMeshPayload) {
@@ -63,7 +63,7 @@ void releaseSinglePayload(Launcher& lv) {
 void Launcher::releasePayload() {
   // Nothing leaves through a closed fairing, whatever state a scenario gave.
   if (fairingOn == 1) {
-    if (vd.fairingFirstWarning) std::strcpy(oapiDebugString(), "YOU HAVE TO JETTISON FAIRING FIRST, PLEASE PRESS [F]");
+    if (vd.legacy.fairingFirstWarning) std::strcpy(oapiDebugString(), "YOU HAVE TO JETTISON FAIRING FIRST, PLEASE PRESS [F]");
     return;
   }
   if (!vd.hasDispenser) {

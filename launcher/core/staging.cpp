@@ -142,7 +142,7 @@ void Launcher::dropBoosters() {
 
   // release[0] is the booster on the +x side (mesh 2), release[1] its mirror.
   VECTOR3 pos[2] = {b.release[0].pos.v(), b.release[1].pos.v()};
-  if (b.releaseAtMeshOffset) {
+  if (vd.legacy.boosterReleaseAtMeshOffset) {
     GetMeshOffset(mshBoosters[1], pos[0]);
     pos[1] = _V(-pos[0].x, pos[0].y, pos[0].z);
   }
@@ -205,7 +205,7 @@ bool Launcher::manualJettison() {
   if (stage == 0) {
     if (boostersOn) {
       dropBoosters();
-      if (vd.boosterDropClearsAlarm) mainFailAlarm = false;
+      if (vd.legacy.boosterDropClearsAlarm) mainFailAlarm = false;
       return true;
     }
     jettisonStage1();
@@ -215,7 +215,7 @@ bool Launcher::manualJettison() {
   }
   if (stage == 1) {
     if (fairingOn == 1) {
-      if (vd.fairingFirstWarning)
+      if (vd.legacy.fairingFirstWarning)
         std::strcpy(oapiDebugString(), "YOU HAVE TO JETTISON FAIRING FIRST, PLEASE PRESS [F]");
       return false;
     }

@@ -237,7 +237,7 @@ void Launcher::clbkLoadStateEx(FILEHANDLE scn, void* status) {
   const MassTerms& stackMass = boosterStack ? vd.boosters.setupMass : vd.meshEmptyMass;
   if (stage == 0 && fairingOn == 0 && !stackMass.withFairing)
     SetEmptyMass(GetEmptyMass() - (vd.fairingMass + fairingExtraMass));
-  if (!vd.instructionsOnlyInStage0 || stage == 0) createInstructions();
+  if (!vd.legacy.instructionsOnlyInStage0 || stage == 0) createInstructions();
   drawFailures();
   if (autopilot == 1) armAutopilot(false);
   applyResume();
@@ -248,7 +248,7 @@ void Launcher::clbkLoadStateEx(FILEHANDLE scn, void* status) {
 void Launcher::writeKeys(FILEHANDLE scn) {
   writeInt(scn, "FAIRINGON", fairingOn);
   writeInt(scn, "STAGE", stage);
-  if (vd.hasBoosters && !vd.boostersKeyAfterLevels && boostersOn) writeItem(scn, "BOOSTERS", "");
+  if (vd.hasBoosters && !vd.legacy.boostersKeyAfterLevels && boostersOn) writeItem(scn, "BOOSTERS", "");
   // Levels in terms of the stack's resources: a reloaded launcher is first
   // built as the full stack, and this line follows (and overrides) the host's.
   if (stage >= 1) {
@@ -266,7 +266,7 @@ void Launcher::writeKeys(FILEHANDLE scn) {
     writeItem(scn, "PRPLEVEL", buf);
   }
   if (vd.hasQmsStage && interstageOn) writeInt(scn, "INTERSTAGE", 1);
-  if (vd.hasBoosters && vd.boostersKeyAfterLevels && boostersOn) writeItem(scn, "BOOSTERS", "");
+  if (vd.hasBoosters && vd.legacy.boostersKeyAfterLevels && boostersOn) writeItem(scn, "BOOSTERS", "");
   if (vd.hasBoosters && boostersSpent && stage == 0) writeInt(scn, "SPENT_BOOSTERS", 1);
   if (vd.hasDispenser) writeInt(scn, "PLNUM", plNum);
   writeReal(scn, "GLIMIT", gLimit);

@@ -66,7 +66,7 @@ void Launcher::setStage2(bool fireUllage, double ullageMass) {
   SetCrossSections(s2.cs.v());
   DelPropellantResource(phStage1);
   phStage1 = nullptr;
-  if (vd.keepsStackEngineAtStage2) {
+  if (vd.legacy.keepsStackEngineAtStage2) {
     stage2KeepStackEngine();
   } else {
     ClearThrusterDefinitions();

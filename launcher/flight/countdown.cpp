@@ -118,7 +118,7 @@ void Launcher::autopilotStep(double, double simdt, double) {
     signal(target, s.code);
   }
   if (met >= -30 && met < -29) playCue(1);
-  if (vd.playsLaunchSound && met >= -11 && met < -10) playCue(6);
+  if (vd.legacy.playsLaunchSound && met >= -11 && met < -10) playCue(6);
 
   // Flame trench: the cloud on the side of the trench that the site has.
   if (met >= kIgnition && met < kTrenchEnd && !lowRes) {

@@ -96,7 +96,7 @@ void Launcher::drawFailures() {
     }
   }
 
-  if (vd.logsFailureDraws) {
+  if (vd.legacy.logsFailureDraws) {
     char line[256];
     std::snprintf(line, sizeof line,
                   "countdownstop %.0f countdownwait %.0f s0fail %.0f s1fail %.0f s0fail-time %.0f s1fail-time %.0f",
@@ -131,24 +131,24 @@ void Launcher::engineFailures(double simdt) {
   // failure second leaves the upper stage alone.
   if (failSecond && stage == 0 && std::floor(met) == s0FailTime) {
     mainFailAlarm = true;
-    if (vd.logsTerminationSteps) writeLog("s0 fail true");
+    if (vd.legacy.logsTerminationSteps) writeLog("s0 fail true");
     SetThrusterGroupLevel(THGROUP_MAIN, 0);
-    if (vd.logsTerminationSteps) writeLog("after th main 0");
+    if (vd.legacy.logsTerminationSteps) writeLog("after th main 0");
   }
   if (mainFailAlarm) {
     termCountdown -= simdt;
-    if (vd.logsTerminationSteps) writeLog("holdforsd counting");
+    if (vd.legacy.logsTerminationSteps) writeLog("holdforsd counting");
     std::snprintf(oapiDebugString(), 256,
                   "MASTER ALARM! - MAIN ENGINE FAILURE - FLIGHT TERMINATION? PRESS [Y] FOR ACTIVATION - PRESS [J] "
                   "FOR JETTISON - %.1f",
                   std::max(termCountdown, 0.0));
     if (termCountdown <= kTimeEps || s0FailTime <= kNoChoiceUntil) {
-      if (vd.logsTerminationSteps) writeLog("in if");
+      if (vd.legacy.logsTerminationSteps) writeLog("in if");
       // The crew gets away before the vehicle is destroyed.
       if (hasOrlena && lesOn == 1) jettisonLes(true);
       if (hasVelastra) fireVles();
       flightTermination();
-      if (vd.logsTerminationSteps) writeLog("after boom");
+      if (vd.legacy.logsTerminationSteps) writeLog("after boom");
       mainFailAlarm = false;
     }
   }
@@ -166,7 +166,7 @@ void Launcher::engineFailures(double simdt) {
 void Launcher::flightTermination() {
   closeAltSpeedWindow();
   closeCountdownWindow();
-  if (vd.clearsVesselBeforeWreck) {
+  if (vd.legacy.clearsVesselBeforeWreck) {
     ClearLightEmitters();
     light1 = light2 = nullptr;
     ClearMeshes(true);

@@ -49,7 +49,7 @@ bool Launcher::clbkDrawHUD(int mode, const HUDPAINTSPEC* hps, oapi::Sketchpad* s
   if (vd.boosters.hudCutoffLabel && boostersOn)
     drawTime(0, vd.boosters.hudCutoffLabel,
              GetPropellantMass(phBoosters) * vd.boosters.isp / (2 * vd.boosters.thrust));
-  if (vd.hudPredictedMeco && autopilot == 1) {
+  if (vd.legacy.hudPredictedMeco && autopilot == 1) {
     const double t = timeToCutoff(*this);
     if (t > kMecoShownAbove) drawTime(0, "Predicted MECO: ", met + t);
   }

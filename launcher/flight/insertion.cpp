@@ -68,7 +68,7 @@ void Launcher::singleStageGuidance(VESSEL& v, bool spacecraft) {
   const GuidanceModel& g = vd.guidance;
   const double ve = stage >= 2 && g.ve3 > 0 ? g.ve3 : g.ve2;
   peg::State& s = pegState;
-  if (!vd.pegNoDivergenceReset && !peg::converged(s.A)) {
+  if (!vd.legacy.pegNoDivergenceReset && !peg::converged(s.A)) {
     resetGuidance();
     return;
   }
@@ -88,7 +88,7 @@ void Launcher::singleStageGuidance(VESSEL& v, bool spacecraft) {
 
 void Launcher::multiStageGuidance() {
   peg::State& s = pegState;
-  if (!vd.pegNoDivergenceReset && !peg::converged(s.A1)) {
+  if (!vd.legacy.pegNoDivergenceReset && !peg::converged(s.A1)) {
     resetGuidance();
     return;
   }
@@ -102,7 +102,7 @@ void Launcher::multiStageGuidance() {
   if (!std::isnan(s.pitchCmd)) steerToPitch(s.pitchCmd);
   s.A = s.A1;
   s.B = s.B1;
-  if (vd.pegCopiesT2) s.T = s.T2;
+  if (vd.legacy.pegCopiesT2) s.T = s.T2;
 }
 
 void Launcher::insertionGuidance() {

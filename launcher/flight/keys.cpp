@@ -123,7 +123,7 @@ int Launcher::clbkConsumeBufferedKey(DWORD, bool down, char* kstate) {
   // The answer to the engine-failure alarm: destroy the vehicle now.
   if (KEYDOWN(kstate, OAPI_KEY_Y)) {
     if (!mainFailAlarm) return 0;
-    if (vd.escapeOnTerminationKey && hasOrlena && lesOn == 1) jettisonLes(true);
+    if (vd.legacy.escapeOnTerminationKey && hasOrlena && lesOn == 1) jettisonLes(true);
     flightTermination();
     mainFailAlarm = false;
     return 1;

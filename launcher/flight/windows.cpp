@@ -29,7 +29,7 @@ INT_PTR CALLBACK countdownProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam
   switch (msg) {
     case WM_INITDIALOG: {
       HWND cd = findWindow(kCountdownDlg);
-      if (vd.closesCountdownWindowAtExit) Launcher::countdownHandle() = cd;
+      if (vd.legacy.closesCountdownWindowAtExit) Launcher::countdownHandle() = cd;
       if (cd) {
         SetDlgItemText(cd, kTMinus, "COUNTDOWN HERE");
         SetDlgItemText(cd, kHoldLeft, "HOLD HERE");
@@ -38,13 +38,13 @@ INT_PTR CALLBACK countdownProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam
     }
     case WM_COMMAND:
       if (LOWORD(wParam) != IDCANCEL) break;
-      if (vd.separateWindowProcs) writeLog("close window dlg1");
+      if (vd.legacy.separateWindowProcs) writeLog("close window dlg1");
       oapiCloseDialog(hDlg);
       return TRUE;
     case WM_DESTROY:
       // A kept handle must not outlive its window.
       if (hDlg == Launcher::countdownHandle()) Launcher::countdownHandle() = nullptr;
-      if (vd.separateWindowProcs) writeLog("Destroy window 1");
+      if (vd.legacy.separateWindowProcs) writeLog("Destroy window 1");
       return TRUE;
   }
   return oapiDefDialogProc(hDlg, msg, wParam, lParam);
@@ -88,7 +88,7 @@ void Launcher::openCountdownWindow() {
 }
 
 void Launcher::openAltSpeedWindow() {
-  oapiOpenDialog(moduleInstance(), kAltSpeedDlg, vd.separateWindowProcs ? altSpeedProc : countdownProc,
+  oapiOpenDialog(moduleInstance(), kAltSpeedDlg, vd.legacy.separateWindowProcs ? altSpeedProc : countdownProc,
                  const_cast<VariantDesc*>(&vd));
 }
 

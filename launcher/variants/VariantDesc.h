@@ -108,7 +108,6 @@ struct BoosterSpec {
   MassTerms setupMass;  // empty mass before the booster dry mass is added
   double dryMass = 0;   // kg
   ReleaseSpec release[2];
-  bool releaseAtMeshOffset = false;  // booster 2 at its mesh offset, booster 1 mirrored
   const char* hudCutoffLabel = nullptr;  // HUD line of the boosters' remaining burn time ("BOOSTERS CUTOFF: ")
 };
 
@@ -199,6 +198,38 @@ struct QmsSpec {
   double interstageMaxRate;          // rad/s the carrier may rotate at when it goes
 };
 
+// What one launcher or another always did where the launchers differ for no
+// reason of their own vehicle: each switch keeps the named launchers' old
+// behaviour (their logs, saves, frame order and releases stay as they were).
+// A new variant leaves them off unless it must match one of them.
+struct LegacyBehaviour {
+  bool keepsStackEngineAtStage2;     // S: stage 2 deletes only the stack's listed parts
+  bool keepsDeviceMesh;              // H, M: clbkVisualCreated keeps the device mesh, the first stage burns its texture
+  bool verboseModuleLog;             // C: its extra module and object log lines
+  bool closesCountdownWindowAtExit;  // all but C: the countdown window's handle is kept and the window closed at module exit
+  bool separateWindowProcs;          // C: each window its own procedure, logging its close and destroy
+  bool hudPredictedMeco;             // B, L, M, S: the HUD's predicted cut-off line while the upper stage flies
+  bool playsLaunchSound;             // all but C: sound slot 6 at T-11 s
+  bool failureStepEarly;             // all but C: the engine-failure step before the staging checks, not last
+  bool autopilotStepEarly;           // M: the autopilot step right after the booster step, not late in the frame
+  bool ventsEveryFrame;              // M: venting driven by warp, throttle and altitude
+  bool contrailWhileBoosters;        // M: the contrail refresh gated by the boosters, not by the pad stage
+  bool logsFailureDraws;             // E, H: the drawn engine-failure times in the log
+  bool logsTerminationSteps;         // C: a log line at each step of a first-stage failure and its termination
+  bool clearsVesselBeforeWreck;      // C: lights, meshes, thrusters, attachments and tanks go before the wreck
+  bool escapeOnTerminationKey;       // B, L: [Y] fires the escape tower first on a crewed flight
+  bool boostersKeyAfterLevels;       // M: BOOSTERS saved after PRPLEVEL (and INTERSTAGE), the others before
+  bool instructionsOnlyInStage0;     // M: the key instructions made at load only on the pad stage
+  bool fairingReleaseAtMesh;         // M, S: the fairing halves leave from the current half-1 mesh offset
+  bool boosterReleaseAtMeshOffset;   // M: booster 2 leaves at its mesh offset, booster 1 mirrored
+  bool fairingFirstWarning;          // B, L, M, S: a separation asked for through a closed fairing says so on the debug line
+  bool boosterDropClearsAlarm;       // M: a manual booster drop answers the engine-failure alarm
+  bool pegCopiesT2;                  // M: the two-stage time to go also becomes the single-stage one
+  bool pegNoDivergenceReset;         // S: the insertion guidance never restarts on diverging coefficients
+  bool payloadReleaseAtMesh;         // M: the payload leaves from its mesh's current offset (the stage
+                                     // frame shift differs from the separation's)
+};
+
 struct VariantDesc {
   // --- identity
   char letter;             // as shown in texts: "TALVOR-C"
@@ -217,27 +248,13 @@ struct VariantDesc {
   bool hasQmsStage;               // keys QMS_TYPE, INTERSTAGE
   bool usesCrewTower;
   bool abortOnSpace;
-  bool keepsStackEngineAtStage2;  // stage 2 deletes only the stack's listed parts
-  bool keepsDeviceMesh;           // clbkVisualCreated and the burnt first-stage texture
-  bool verboseModuleLog;          // extra module and object log lines
-  bool closesCountdownWindowAtExit;  // keeps the countdown window's handle to close it at module exit
-  bool separateWindowProcs;       // each window its own procedure, logging its close and destroy
-  bool hudPredictedMeco;          // HUD line of the predicted cut-off time while the upper stage flies
-  bool playsLaunchSound;          // slot 6 at T-11 s
-  bool failureStepEarly;          // engine-failure step before the staging checks
-  bool autopilotStepEarly;        // autopilot step right after the booster step
   bool abortHoldStep;             // crew-abort hold in the frame loop
   bool interstageSteps;           // payload-point hold, interstage load and jettison checks
-  bool ventsEveryFrame;           // venting driven by warp, throttle and altitude
-  bool contrailWhileBoosters;     // contrail refresh gated by the boosters, not the stage
   bool firstStageRollControl;     // roll-rate controller ending the frame in stage 0
-  bool logsFailureDraws;
-  bool logsTerminationSteps;      // a log line at each step of a first-stage failure and its termination
-  bool clearsVesselBeforeWreck;   // lights, meshes, thrusters, attachments and tanks go before the wreck
-  bool escapeOnTerminationKey;    // [Y] fires the escape tower first on a crewed flight
-  bool boostersKeyAfterLevels;    // BOOSTERS saved after PRPLEVEL (and INTERSTAGE), else before
-  bool instructionsOnlyInStage0;  // key instructions created at load only on the pad stage
   bool crewVisorsMessage;         // countdown asks the crew to lock their visors (with a capsule)
+
+  // --- old behaviour of particular launchers
+  LegacyBehaviour legacy;
 
   // --- stacked vehicle
   double cogElevation;         // m
@@ -266,7 +283,6 @@ struct VariantDesc {
   FairingShape fairing[2];     // FAIRING_TYPE 0 and 1
   double fairingSideSpeed;     // m/s
   double customFairingSideSpeed;
-  bool fairingReleaseAtMesh;   // halves leave from the current half-1 mesh offset
 
   // --- boosters
   BoosterSpec boosters;
@@ -303,14 +319,10 @@ struct VariantDesc {
   int nContrailStreams;
   ContrailStream contrail[4];
   bool contrailOnBoosters;       // sets ride the booster engines; the booster plumes are the initial streams
-  bool fairingFirstWarning;      // [J] in stage 1 with the fairing on says so on the debug line
   const char* boosterDropLog;    // log line at booster separation; nullptr for none
-  bool boosterDropClearsAlarm;   // a manual booster drop answers the engine-failure alarm
 
   // --- ascent, insertion guidance and attitude control
   PegRefresh pegRefresh;
-  bool pegCopiesT2;              // the two-stage time to go also becomes the single-stage one
-  bool pegNoDivergenceReset;     // the guidance never restarts on diverging coefficients
   bool limitCutsCentreEngine;    // the first acceleration-limit hit without boosters removes an engine
   int centreEngine;              // index in the first-stage engine list
   RollJetDisplay rollJets;       // with firstStageRollControl
@@ -325,9 +337,6 @@ struct VariantDesc {
   // --- QMS spacecraft (hasQmsStage)
   QmsSpec qms;
 
-  // --- payload release of the two-stage vehicles
-  bool payloadReleaseAtMesh;     // the payload leaves from its mesh's current offset (the stage frame
-                                 // shift differs from the separation's)
 };
 
 // The seven variants.

@@ -14,12 +14,12 @@ VariantDesc make() {
   d.stages = 3;
   d.hasThirdStage = true;
   d.hasDispenser = true;
-  d.verboseModuleLog = true;
-  d.closesCountdownWindowAtExit = false;
-  d.separateWindowProcs = true;
-  d.playsLaunchSound = false;
-  d.logsTerminationSteps = true;
-  d.clearsVesselBeforeWreck = true;
+  d.legacy.verboseModuleLog = true;
+  d.legacy.closesCountdownWindowAtExit = false;
+  d.legacy.separateWindowProcs = true;
+  d.legacy.playsLaunchSound = false;
+  d.legacy.logsTerminationSteps = true;
+  d.legacy.clearsVesselBeforeWreck = true;
 
   // stacked vehicle
   StageConfig& s = d.stack;

@@ -14,10 +14,10 @@ VariantDesc make() {
   d.stages = 3;
   d.hasThirdStage = true;
   d.hasDispenser = true;
-  d.closesCountdownWindowAtExit = true;
-  d.playsLaunchSound = true;
-  d.failureStepEarly = true;
-  d.logsFailureDraws = true;
+  d.legacy.closesCountdownWindowAtExit = true;
+  d.legacy.playsLaunchSound = true;
+  d.legacy.failureStepEarly = true;
+  d.legacy.logsFailureDraws = true;
 
   // stacked vehicle
   StageConfig& s = d.stack;

@@ -15,11 +15,11 @@ VariantDesc make() {
   d.hasThirdStage = true;
   d.hasBoosters = true;
   d.hasDispenser = true;
-  d.keepsDeviceMesh = true;
-  d.closesCountdownWindowAtExit = true;
-  d.playsLaunchSound = true;
-  d.failureStepEarly = true;
-  d.logsFailureDraws = true;
+  d.legacy.keepsDeviceMesh = true;
+  d.legacy.closesCountdownWindowAtExit = true;
+  d.legacy.playsLaunchSound = true;
+  d.legacy.failureStepEarly = true;
+  d.legacy.logsFailureDraws = true;
 
   // stacked vehicle
   StageConfig& s = d.stack;
@@ -98,7 +98,7 @@ VariantDesc make() {
   d.streams.boosterPlumeB = streamRecord(2.4, 150, 120, 0.2, 4, 14, 1, true, 0, 1, 0.0001, 2);
   // contrail sets on the first-stage engines; manual separation
   coreContrails(d);
-  d.boosterDropClearsAlarm = false;  // the alarm keeps running after the boosters go
+  d.legacy.boosterDropClearsAlarm = false;  // the alarm keeps running after the boosters go
   return d;
 }
 

@@ -13,11 +13,11 @@ VariantDesc make() {
 
   d.stages = 2;
   crewWithEscapeTower(d);
-  d.escapeOnTerminationKey = true;
-  d.closesCountdownWindowAtExit = true;
-  d.hudPredictedMeco = true;
-  d.playsLaunchSound = true;
-  d.failureStepEarly = true;
+  d.legacy.escapeOnTerminationKey = true;
+  d.legacy.closesCountdownWindowAtExit = true;
+  d.legacy.hudPredictedMeco = true;
+  d.legacy.playsLaunchSound = true;
+  d.legacy.failureStepEarly = true;
   d.abortHoldStep = true;
 
   // stacked vehicle
@@ -90,7 +90,7 @@ VariantDesc make() {
   d.streams = commonStreams();
   // contrail sets on the first-stage engines; manual separation
   coreContrails(d);
-  d.fairingFirstWarning = true;
+  d.legacy.fairingFirstWarning = true;
 
   // crewed flights: Orlena-SR under the escape tower
   orlenaUnderOwnTower(d, 26.964, 44.527);

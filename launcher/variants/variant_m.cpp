@@ -16,18 +16,18 @@ VariantDesc make() {
   d.hasBoosters = true;
   d.hasQmsStage = true;
   crewWithEscapeTower(d);
-  d.keepsDeviceMesh = true;
-  d.closesCountdownWindowAtExit = true;
-  d.hudPredictedMeco = true;
-  d.playsLaunchSound = true;
-  d.failureStepEarly = true;
-  d.autopilotStepEarly = true;
+  d.legacy.keepsDeviceMesh = true;
+  d.legacy.closesCountdownWindowAtExit = true;
+  d.legacy.hudPredictedMeco = true;
+  d.legacy.playsLaunchSound = true;
+  d.legacy.failureStepEarly = true;
+  d.legacy.autopilotStepEarly = true;
   d.abortHoldStep = true;
   d.interstageSteps = true;
-  d.ventsEveryFrame = true;
-  d.contrailWhileBoosters = true;
-  d.boostersKeyAfterLevels = true;
-  d.instructionsOnlyInStage0 = true;
+  d.legacy.ventsEveryFrame = true;
+  d.legacy.contrailWhileBoosters = true;
+  d.legacy.boostersKeyAfterLevels = true;
+  d.legacy.instructionsOnlyInStage0 = true;
 
   // stacked vehicle
   StageConfig& s = d.stack;
@@ -113,7 +113,7 @@ VariantDesc make() {
   d.fairing[1].releaseMesh[1] = "TALVOR\\Tfairing4_2";
   d.fairingSideSpeed = 8;
   d.customFairingSideSpeed = 8;
-  d.fairingReleaseAtMesh = true;
+  d.legacy.fairingReleaseAtMesh = true;
 
   // liquid boosters
   BoosterSpec& b = d.boosters;
@@ -133,12 +133,12 @@ VariantDesc make() {
   b.dryMass = 69380;
   b.release[0] = {"Ts1smbstII_2", "TALVOR\\Ts1smbstII_2", {}, {0, 0, 0}, 0};
   b.release[1] = {"Ts1smbstII_1", "TALVOR\\Ts1smbstII_1", {}, {0, 0, 0}, 0};
-  b.releaseAtMeshOffset = true;
+  d.legacy.boosterReleaseAtMeshOffset = true;
 
   // spent parts
   d.firstStage = {"Ts1sm", "TALVOR\\Ts1sm", {0, 0, 0}, {0, 0, -0.3}, 27.024};
   d.upperStageDryMass = 8570;
-  d.payloadReleaseAtMesh = true;
+  d.legacy.payloadReleaseAtMesh = true;
 
   // burn time, failures, guidance
   d.burnIspOverThrust[0] = 4273.224 / 10937420;
@@ -187,11 +187,11 @@ VariantDesc make() {
   d.contrail[2] = {1, true, {8.1493, 0, -29.224}, true};
   d.contrail[3] = {1, true, {8.1493, 0, -29.224}, false};
   d.contrailOnBoosters = true;
-  d.fairingFirstWarning = true;
+  d.legacy.fairingFirstWarning = true;
   d.boosterDropLog = "Deleting Boosters";
-  d.boosterDropClearsAlarm = true;
+  d.legacy.boosterDropClearsAlarm = true;
   // insertion guidance and acceleration limit
-  d.pegCopiesT2 = true;
+  d.legacy.pegCopiesT2 = true;
   d.limitCutsCentreEngine = true;
   d.centreEngine = 4;
 

@@ -17,11 +17,11 @@ VariantDesc make() {
   d.hasVelastraPayload = true;
   d.usesCrewTower = true;
   d.abortOnSpace = true;  // with the Velastra only
-  d.keepsStackEngineAtStage2 = true;
-  d.closesCountdownWindowAtExit = true;
-  d.hudPredictedMeco = true;
-  d.playsLaunchSound = true;
-  d.failureStepEarly = true;
+  d.legacy.keepsStackEngineAtStage2 = true;
+  d.legacy.closesCountdownWindowAtExit = true;
+  d.legacy.hudPredictedMeco = true;
+  d.legacy.playsLaunchSound = true;
+  d.legacy.failureStepEarly = true;
   d.abortHoldStep = true;
   d.firstStageRollControl = true;
 
@@ -117,7 +117,7 @@ VariantDesc make() {
   d.fairing[1].releaseClass[1] = "TALVOR\\Tfairing3short_2";
   d.fairingSideSpeed = 8;
   d.customFairingSideSpeed = 8;
-  d.fairingReleaseAtMesh = true;
+  d.legacy.fairingReleaseAtMesh = true;
 
   // spent parts
   d.firstStage = {"Ts1sm", "TALVOR\\Talvor_S_s1", {0, 0, 0}, {0, 0, -0.3}, 18.817};
@@ -156,9 +156,9 @@ VariantDesc make() {
   d.nContrailStreams = 2;
   d.contrail[0] = {0, false, {0, 0, -18.817}, true};
   d.contrail[1] = {0, false, {0, 0, -18.817}, false};
-  d.fairingFirstWarning = true;
+  d.legacy.fairingFirstWarning = true;
   // insertion guidance; first-stage roll jets (effect only) at two heights
-  d.pegNoDivergenceReset = true;
+  d.legacy.pegNoDivergenceReset = true;
   d.rollJets.texture = "Talvor\\TS1exhaust";
   d.rollJets.nFlames = 8;
   for (int k = 0; k < 2; ++k) {
