@@ -5,13 +5,15 @@
 // stages above with their propellant and the coasts between them), throttled
 // down to the acceleration limit as the real engines are. The thrust points
 // along a linear-tangent law in a frame fixed at the cycle's start:
-//   u(t) = unit(t_hat + (a + b t) r_hat + c n_hat)
+//   u(t) = unit(t_hat + (a + b t) r_hat + (c + d t) n_hat)
 // with r_hat up, t_hat the downrange direction of the target plane through the
 // present position and n_hat its normal; a + b t is the tangent of the thrust's
-// climb and c steers out of that plane. Each cycle flies the model ahead to the
-// point where the orbit has the target's energy (the cut-off) and corrects a, b
-// and c by Newton's method until the radius, the radial speed and the
-// inclination there are the target's.
+// climb and c + d t steers out of that plane. Each cycle flies the model ahead
+// to the point where the orbit has the target's energy (the cut-off) and
+// corrects the steering by Newton's method until the radius, the radial speed
+// and the inclination there are the target's (a, b, c; d stays 0). A target
+// plane (a node as well as an inclination) asks two more things of the
+// cut-off, position and velocity both in the plane, and d joins in.
 //
 // Frames are the host's: planet-centred, inertial, y along the rotation axis.
 #pragma once
@@ -62,10 +64,15 @@ struct Vehicle {
 // radial speed and inclination (as cos i of the prograde sense) must match.
 struct Target {
   double r = 0, vr = 0, energy = 0, cosInc = 1, mu = 3.986004418e14;
+  // With a plane, the cut-off's position and velocity must lie in the plane
+  // whose unit normal (along cross(r, v) of an orbit in it) is `normal`; cosInc
+  // is then not used.
+  bool plane = false;
+  V normal;
 };
 
 struct Steering {
-  double a = 0, b = 0, c = 0;
+  double a = 0, b = 0, c = 0, d = 0;
 };
 
 struct Basis {
@@ -75,6 +82,7 @@ struct Basis {
 struct Prediction {
   bool reached = false;  // the target energy was reached before the propellant ran out
   double r = 0, vr = 0, cosInc = 0, energy = 0;
+  double outR = 0, outV = 0;  // sine of the position's and the velocity's angle out of the target plane
   double t = 0;          // s from now to the cut-off (or to the last burn's end)
   double v = 0;          // m/s there
   double reserve = 0;    // m/s the propellant left at the cut-off still gives
@@ -111,8 +119,21 @@ inline Basis basisAt(V r, V v, double inc) {
   return B;
 }
 
+// The frame of a cycle flying into the plane of unit normal n: downrange is
+// the plane's direction of motion square to the radius.
+inline Basis basisInPlane(V r, V n) {
+  Basis B;
+  B.up = unit(r);
+  B.downrange = unit(cross(n, B.up));
+  B.normal = cross(B.downrange, B.up);
+  return B;
+}
+
+// Unit normal of the plane of r and v, along cross(r, v).
+inline V planeNormal(V r, V v) { return unit(cross(r, v)); }
+
 inline V thrustDirection(const Basis& B, const Steering& s, double t) {
-  return unit(B.downrange + (s.a + s.b * t) * B.up + s.c * B.normal);
+  return unit(B.downrange + (s.a + s.b * t) * B.up + (s.c + s.d * t) * B.normal);
 }
 
 namespace detail {
@@ -200,6 +221,10 @@ inline Prediction predict(V r, V v, const Vehicle& veh, const Basis& B, const St
     p.vr = dot(x.v, x.r) / p.r;
     p.cosInc = cosInclination(x.r, x.v);
     p.energy = energyOf(x.r, x.v, T.mu);
+    if (T.plane) {
+      p.outR = dot(x.r, T.normal) / p.r;
+      p.outV = dot(x.v, T.normal) / norm(x.v);
+    }
     p.t = tx;
     p.v = norm(x.v);
     return p;
@@ -277,11 +302,14 @@ inline Prediction predict(V r, V v, const Vehicle& veh, const Basis& B, const St
 }
 
 // Residuals of a prediction against the target, scaled to a like size:
-// km of radius, 10 m/s of radial speed, 0.001 of cos i.
-inline void residuals(const Prediction& p, const Target& T, double e[3]) {
+// km of radius, 10 m/s of radial speed, 0.001 of cos i (with a plane: 0.001
+// rad of the velocity out of it, and of the position, in e[3]; else e[3] = 0).
+constexpr int kResiduals = 4;
+inline void residuals(const Prediction& p, const Target& T, double e[kResiduals]) {
   e[0] = (p.r - T.r) / 1000;
   e[1] = (p.vr - T.vr) / 10;
-  e[2] = (p.cosInc - T.cosInc) / 0.001;
+  e[2] = T.plane ? p.outV / 0.001 : (p.cosInc - T.cosInc) / 0.001;
+  e[3] = T.plane ? p.outR / 0.001 : 0;
 }
 
 // How far a prediction is from the target; a burn that never reaches the
@@ -289,9 +317,9 @@ inline void residuals(const Prediction& p, const Target& T, double e[3]) {
 // nearest the target's radius, radial speed and plane is best: steering for
 // the most energy instead dives the vehicle into the ground.
 inline double missOf(const Prediction& p, const Target& T) {
-  double e[3];
+  double e[kResiduals];
   residuals(p, T, e);
-  const double m = e[0] * e[0] + e[1] * e[1] + e[2] * e[2];
+  const double m = e[0] * e[0] + e[1] * e[1] + e[2] * e[2] + e[3] * e[3];
   return p.reached ? m : 1e12 + m;
 }
 
@@ -315,9 +343,9 @@ inline void coarseStart(V r, V v, const Vehicle& veh, const Basis& B, Steering& 
     }
 }
 
-// Solves the n x n system A x = b (n <= 3) by elimination with partial
+// Solves the n x n system A x = b (n <= 4) by elimination with partial
 // pivoting; false where A is singular.
-inline bool solveLinear(int n, double A[3][3], double b[3], double x[3]) {
+inline bool solveLinear(int n, double A[4][4], double b[4], double x[4]) {
   for (int c = 0; c < n; ++c) {
     int piv = c;
     for (int r = c + 1; r < n; ++r)
@@ -341,18 +369,18 @@ inline bool solveLinear(int n, double A[3][3], double b[3], double x[3]) {
 }
 
 // Below this time to go the radius at cut-off no longer answers the steering:
-// the last seconds hold a fixed direction (b = 0) and aim only the radial
-// speed and the plane, with a and c.
+// the last seconds hold a fixed direction (b = d = 0) and aim only the radial
+// speed and the velocity's plane, with a and c.
 constexpr double kTerminalTime = 10;  // s
 
 // Newton corrections of s (at most `iterations`), each from a prediction and
 // its finite-difference derivatives. Returns the prediction of the final s.
 inline Prediction solve(V r, V v, const Vehicle& veh, const Basis& B, Steering& s, const Target& T,
                         int iterations) {
-  const double delta[3] = {1e-3, 1e-5, 1e-3};
-  const double maxStep[3] = {0.3, 0.02, 0.05};
+  const double delta[4] = {1e-3, 1e-5, 1e-3, 1e-5};
+  const double maxStep[4] = {0.3, 0.02, 0.05, 0.002};
   const double kLost = 400;  // miss (scaled) beyond which the coarse table is tried: 20 km or 200 m/s
-  auto part = [](Steering& q, int j) -> double& { return j == 0 ? q.a : j == 1 ? q.b : q.c; };
+  auto part = [](Steering& q, int j) -> double& { return j == 0 ? q.a : j == 1 ? q.b : j == 2 ? q.c : q.d; };
   Prediction p = predict(r, v, veh, B, s, T);
   if (missOf(p, T) - (p.reached ? 0 : 1e12) > kLost) {
     coarseStart(r, v, veh, B, s, T);
@@ -361,27 +389,29 @@ inline Prediction solve(V r, V v, const Vehicle& veh, const Basis& B, Steering& 
   // The unknowns and the residuals they answer: all three, or in the last
   // seconds a and c against the radial speed and the plane.
   const bool terminal = p.reached && p.t < kTerminalTime;
-  if (terminal && s.b != 0) {
+  if (terminal && (s.b != 0 || s.d != 0)) {
     s.b = 0;
+    s.d = 0;
     p = predict(r, v, veh, B, s, T);
   }
-  const int var[3] = {0, 2, 1}, res[3] = {1, 2, 0};
-  const int n = terminal ? 2 : 3;
-  auto missSq = [&](const double e[3]) {
+  const int var[4] = {0, 2, 1, 3}, res[4] = {1, 2, 0, 3};
+  const int n = terminal ? 2 : T.plane ? 4 : 3;
+  auto missSq = [&](const double e[kResiduals]) {
     double m = 0;
     for (int i = 0; i < n; ++i) m += e[res[i]] * e[res[i]];
     return m;
   };
   for (int it = 0; it < iterations; ++it) {
-    double e0[3];
+    double e0[kResiduals];
     residuals(p, T, e0);
-    if (p.reached && (terminal || std::fabs(e0[0]) < 0.01) && std::fabs(e0[1]) < 0.002 && std::fabs(e0[2]) < 0.001)
+    if (p.reached && (terminal || (std::fabs(e0[0]) < 0.01 && std::fabs(e0[3]) < 0.001)) &&
+        std::fabs(e0[1]) < 0.002 && std::fabs(e0[2]) < 0.001)
       break;
-    double J[3][3], rhs[3], d[3];
+    double J[4][4], rhs[4], d[4];
     for (int j = 0; j < n; ++j) {
       Steering q = s;
       part(q, var[j]) += delta[var[j]];
-      double e1[3];
+      double e1[kResiduals];
       residuals(predict(r, v, veh, B, q, T), T, e1);
       for (int i = 0; i < n; ++i) J[i][j] = (e1[res[i]] - e0[res[i]]) / delta[var[j]];
     }
@@ -394,7 +424,7 @@ inline Prediction solve(V r, V v, const Vehicle& veh, const Basis& B, Steering& 
       Steering q = s;
       for (int j = 0; j < n; ++j) part(q, var[j]) += d[j];
       const Prediction pq = predict(r, v, veh, B, q, T);
-      double e1[3];
+      double e1[kResiduals];
       residuals(pq, T, e1);
       if (missSq(e1) < before || k == 3) {
         s = q;
@@ -497,6 +527,9 @@ inline Steering carryOver(const Basis& from, const Steering& s, double t, const 
   if (along > 1e-3) {
     n.a = dot(u, to.up) / along;
     n.c = dot(u, to.normal) / along;
+    // The yaw rate is about the new frame's normal: the same turn if the
+    // frames' normals agree, otherwise worked out afresh by the next solution.
+    if (dot(from.normal, to.normal) < 0.999) n.d = 0;
   }
   return n;
 }
