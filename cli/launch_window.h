@@ -59,6 +59,10 @@ std::vector<Opportunity> crossings(const Site& s, const Vec& n, double from, dou
 // A free orbit flown t seconds on (point-mass gravity).
 void propagate(Vec* r, Vec* v, double t);
 
+// The pad is released this long before T-0: a lift-off in the window needs
+// the countdown's zero this much after it.
+constexpr double kLiftOffBeforeZero = 1.4;  // s
+
 // Ascent the phase at insertion assumes: cut-off this long after lift-off,
 // this far downrange of the site's place in the plane (as Talvor-C flies
 // 3.2 t to 250 km; the other variants and loads differ by some degrees).

@@ -23,9 +23,6 @@ namespace lw = launchwindow;
 
 namespace {
 
-// The pad is released this long before T-0: a lift-off in the window needs
-// the countdown's zero this much after it.
-constexpr double kLiftOffBeforeZero = 1.4;  // s
 constexpr double kSecondsPerDay = 86400;
 // The countdown a written scenario gets when the one it was made from has none.
 constexpr double kDefaultCountdown = 120;  // s
@@ -173,7 +170,7 @@ int window(const WindowOptions& o, const char* argv0) {
       return fail("--pick " + std::to_string(o.pick) + ": only " + std::to_string(list.size()) +
                   " opportunities in " + fmt("%g", o.days) + " days");
     const double liftOff = epoch + list[o.pick - 1].t / kSecondsPerDay;
-    const double zero = liftOff + kLiftOffBeforeZero / kSecondsPerDay;
+    const double zero = liftOff + lw::kLiftOffBeforeZero / kSecondsPerDay;
     const double met = key("MET");
     const double countdown = met < 0 ? -met : kDefaultCountdown;
     scenario_edit::Text out = scenario_edit::parse(readWhole(path));
