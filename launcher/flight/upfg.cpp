@@ -271,7 +271,8 @@ bool Launcher::targetOutOfReach() {
     // Not at the target's radius and radial speed (nor in its plane, within
     // a few hundredths of a degree): the energy was bought by a path the
     // guidance would not fly.
-    const bool there = std::fabs(e[0]) < 5 && std::fabs(e[1]) < 2 && std::fabs(e[2]) < 0.5 && std::fabs(e[3]) < 0.5;
+    const bool there =
+        std::fabs(e[0]) < 5 && std::fabs(e[1]) < 2 && (!plane || (std::fabs(e[2]) < 0.5 && std::fabs(e[3]) < 0.5));
     shortBy = p.reached && there ? margin - p.reserve
                                  : margin + std::fmax(0.0, (T.energy - p.energy) / std::fmax(p.v, 1.0));
   }
