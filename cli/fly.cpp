@@ -10,15 +10,20 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <vector>
 
 #include "eventlog.h"
 #include "record.h"
 #include "report.h"
 #include "hostsim.h"
+#include "safefile.h"
+#include "scenario_edit.h"
 #include "script.h"
 #include "watch.h"
+#include "window.h"
 
 namespace fs = std::filesystem;
 
@@ -145,7 +150,39 @@ int fly(const FlyOptions& o, const char* argv0) {
     else events.print(e);
   });
   host::InputError err;
-  if (!sim.loadScenario(scenario, &err)) {
+  // A target plane from the command line goes into the launcher's lines of a
+  // copy in the run folder; the scenario itself stays as it is.
+  const std::string given = scenario;
+  if (!o.targetVessel.empty() || o.targetLanDeg) {
+    std::vector<std::string> drop, add;
+    targetLines({o.targetVessel, o.targetLanDeg, std::nullopt}, &drop, &add);
+    std::ifstream in(scenario, std::ios::binary);
+    std::stringstream whole;
+    whole << in.rdbuf();
+    scenario_edit::Text text = scenario_edit::parse(whole.str());
+    const std::string launcher = scenario_edit::launcherName(text);
+    std::string why;
+    if (launcher.empty()) why = scenario + ": no launcher (class Talvor_<letter>) to give a target plane";
+    scenario_edit::editVessel(text, launcher, drop, add);
+    const std::string copy = (fs::path(opt.outDir) / "start.scn").string();
+    if (why.empty() && host::writeWhole(copy, scenario_edit::join(text), &why)) scenario = copy;
+    if (!why.empty()) {
+      world.reset();
+      if (newFolder) fs::remove_all(opt.outDir, ec);
+      std::fprintf(stderr, "%s\n", why.c_str());
+      return 2;
+    }
+  }
+  bool loaded = sim.loadScenario(scenario, &err);
+  if (!loaded && scenario != given) err.file = given;
+  // Before anything flies: the target vessel is there and in orbit.
+  if (loaded && !o.targetVessel.empty()) {
+    if (std::string why = unfitTarget(o.targetVessel); !why.empty()) {
+      loaded = false;
+      err = {given, 0, "--target-vessel: " + why};
+    }
+  }
+  if (!loaded) {
     world.reset();
     if (newFolder) fs::remove_all(opt.outDir, ec);
     std::fprintf(stderr, "%s\n", err.what().c_str());

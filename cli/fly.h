@@ -20,6 +20,8 @@ struct FlyOptions {
   double traceStep = 1.0;
   bool quiet = false;
   std::optional<int64_t> clock;  // calendar time the modules read; unset: the real time
+  std::string targetVessel;            // the launcher flies into this vessel's orbital plane
+  std::optional<double> targetLanDeg;  // ... or into the plane of this node (and its TGT_INC)
 };
 
 // Exit code: 0 ok, 2 bad input.

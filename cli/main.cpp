@@ -9,9 +9,11 @@
 #include "capability.h"
 #include "deck.h"
 #include "fly.h"
+#include "launch_window.h"
 #include "flight_limits.h"
 #include "report.h"
 #include "sweep.h"
+#include "window.h"
 
 namespace {
 
@@ -57,6 +59,12 @@ int main(int argc, char** argv) {
   fly->add_flag("--quiet", fo.quiet, "print only the final summary");
   fly->add_option("--clock", fo.clock, "fix the calendar time the modules read, for repeatable random draws")
       ->check(within(talvor::limits::kClock));
+  fly->add_option("--target-vessel", fo.targetVessel,
+                  "fly into this vessel's orbital plane (the launcher's TGT_VESSEL; unified guidance)");
+  fly->add_option("--target-lan", fo.targetLanDeg,
+                  "fly into the plane of this ascending node [deg] and the launcher's TGT_INC (TGT_LAN)")
+      ->check(within({0, 360, "deg"}))
+      ->excludes("--target-vessel");
   CLI::Option* reportOpt =
       fly->add_option("--report", fo.report, "write the flight report page (default: report.html in the run folder)")
           ->expected(0, 1);
@@ -98,6 +106,37 @@ int main(int argc, char** argv) {
   deck->add_option("--dt", dko.dt, "step length in simulated seconds")->capture_default_str()->check(within(talvor::limits::kStep));
   deck->add_option("--clock", dko.clock, "fix the calendar time the modules read, for repeatable random draws")
       ->check(within(talvor::limits::kClock));
+  talvor::WindowOptions wo;
+  CLI::App* win = app.add_subcommand(
+      "window", "the next launch opportunities into a target plane (a vessel's orbit, or a node and inclination)");
+  win->add_option("scenario", wo.scenario, "scenario file with a launcher on the ground (or a bare shipped name)")
+      ->required();
+  CLI::Option* winTarget = win->add_option("--target", wo.target, "the vessel whose orbital plane is the target");
+  CLI::Option* winLan = win->add_option("--lan", wo.lanDeg, "ascending node of the target plane [deg]")
+                            ->check(within({0, 360, "deg"}))
+                            ->excludes(winTarget);
+  win->add_option("--inc", wo.incDeg, "inclination of the target plane [deg] (with --lan)")
+      ->check(within({0, 180, "deg"}))
+      ->needs(winLan);
+  win->add_option("--site", wo.site, "launch from site N (LAUNCH_SITE: 1, 2, or 3 where the launcher stands)")
+      ->check(CLI::Range(1, 3));
+  win->add_option("--days", wo.days, "days to search from the scenario's date")
+      ->capture_default_str()
+      ->check(within({0.01, 30, "days"}));
+  win->add_option("--write", wo.write,
+                  "write the scenario for the chosen opportunity: date, countdown and LAUNCH_MJD set, the vessels "
+                  "in orbit flown on to the new date");
+  win->add_option("--pick", wo.pick, "the opportunity --write uses (1: the first listed)")
+      ->capture_default_str()
+      ->check(CLI::PositiveNumber);
+  win->add_flag("--json", wo.json, "print the list as JSON");
+  win->footer(
+      "An opportunity is an instant the site passes through the plane. The host's planet is a point mass, so the "
+      "node does not drift (no nodal regression from the planet's flattening): a plane keeps its place among the "
+      "stars. The phase at insertion (a target vessel) assumes cut-off " +
+      std::to_string(static_cast<int>(talvor::launchwindow::kAscentS)) + " s after lift-off, " +
+      std::to_string(static_cast<int>(talvor::launchwindow::kDownrangeDeg)) +
+      " deg downrange (as Talvor-C flies 3.2 t to 250 km).");
   talvor::SweepOptions so;
   CLI::App* sweep = talvor::addSweepCommand(app, so);
   try {
@@ -110,6 +149,7 @@ int main(int argc, char** argv) {
   if (sweep->parsed()) return talvor::sweep(so, argv[0]);
   if (rep->parsed()) return talvor::report(ro, argv[0]);
   if (deck->parsed()) return talvor::deckCommand(dko, argv[0]);
+  if (win->parsed()) return talvor::window(wo, argv[0]);
   fo.reportWanted = reportOpt->count() > 0;
   if (fo.traceStep < fo.dt) {
     if (fly->count("--trace-step") > 0) {

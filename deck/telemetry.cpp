@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
+#include "launch_window.h"
+
 namespace deck {
 
 using nlohmann::json;
@@ -77,6 +79,47 @@ json flightData(const host::Simulation& sim, const talvor::FlightWatch& watch, M
               {"lon", num(lng * DEG)},
               {"pos", vec(pos)},
               {"vel", vec(vel)}};
+}
+
+// The plane a launcher aims at (TGT_VESSEL's orbit, or TGT_LAN with TGT_INC)
+// and, while it stands on the ground, the seconds to the site's next crossing
+// of it; null without a target plane.
+json targetPlane(const host::Simulation& sim, VESSEL* v) {
+  namespace lw = talvor::launchwindow;
+  std::map<std::string, std::string> k = sim.ownKeys(v->GetHandle(), {"TGT_VESSEL", "TGT_LAN", "TGT_INC"});
+  lw::Vec n;
+  double radius = 0;
+  json out;
+  if (k.count("TGT_VESSEL")) {
+    const OBJHANDLE h = oapiGetVesselByName(k["TGT_VESSEL"].c_str());
+    VESSEL* t = h ? oapiGetVesselInterface(h) : nullptr;
+    if (!t) return nullptr;
+    VECTOR3 r, vel;
+    t->GetRelativePos(t->GetGravityRef(), r);
+    t->GetRelativeVel(t->GetGravityRef(), vel);
+    n = lw::planeNormal({r.x, r.y, r.z}, {vel.x, vel.y, vel.z});
+    radius = length(r);
+    out["vessel"] = t->GetName();
+  } else if (k.count("TGT_LAN") && k.count("TGT_INC")) {
+    n = lw::planeNormal(std::fabs(std::atof(k["TGT_INC"].c_str())) * RAD, std::atof(k["TGT_LAN"].c_str()) * RAD);
+    out["vessel"] = nullptr;
+  } else {
+    return nullptr;
+  }
+  out["normal"] = json::array({n.x, n.y, n.z});
+  out["radius"] = radius > 0 ? num(radius) : json(nullptr);
+  out["inc"] = num(lw::inclinationDeg(n));
+  out["lan"] = num(lw::nodeDeg(n));
+  out["window"] = nullptr;
+  if (v->GetFlightStatus() & 1) {
+    VECTOR3 r, vel;
+    v->GetRelativePos(v->GetGravityRef(), r);
+    v->GetRelativeVel(v->GetGravityRef(), vel);
+    const lw::Site site{{r.x, r.y, r.z}, {vel.x, vel.y, vel.z}};
+    const std::vector<lw::Opportunity> w = lw::crossings(site, n, 0, 86400, 7700);
+    if (!w.empty()) out["window"] = json{{"in", w[0].t}, {"north", w[0].northbound}};
+  }
+  return out;
 }
 
 json orbit(VESSEL* v) {
@@ -159,6 +202,7 @@ std::string stateJson(host::Simulation& sim, const talvor::FlightWatch& watch, c
   if (focus) {
     json f = flightData(sim, watch, met, focus);
     f["orbit"] = orbit(focus);
+    f["plane"] = targetPlane(sim, focus);
     s["flight"] = f;
   } else {
     s["flight"] = nullptr;

@@ -16,6 +16,7 @@
 
 #include "flight_run.h"
 #include "hostsim.h"
+#include "launch_window.h"
 #include "safefile.h"
 
 namespace fs = std::filesystem;
@@ -60,11 +61,51 @@ std::string num(double v) {
   return o.str();
 }
 
+// A launch into a target plane: the start scenario moved to the countdown
+// before the first window after it (and the offset), so that the pad
+// is released launchOffsetS after the site crosses the plane. The site is
+// where the host puts the launcher at the first date.
+std::string inTheWindow(const Launch& l, const Settings& s, const Installation& inst, const fs::path& dir,
+                        std::string* text) {
+  namespace lw = talvor::launchwindow;
+  std::string why;
+  if (!writeFile(dir / "site.scn", *text, &why)) return "cannot write the launch's start files: " + why;
+  lw::Site site;
+  {
+    host::SimOptions opt;
+    opt.outDir = (dir / "site").string();
+    opt.configDirs = {inst.configDir};
+    opt.moduleDirs = {inst.moduleDir};
+    opt.keepEvents = false;
+    host::Simulation sim(opt);
+    host::InputError ierr;
+    if (!sim.loadScenario((dir / "site.scn").string(), &ierr)) return ierr.what();
+    VESSEL* v = oapiGetVesselInterface(oapiGetVesselByName(kLauncher));
+    VECTOR3 r, vel;
+    v->GetRelativePos(v->GetGravityRef(), r);
+    v->GetRelativeVel(v->GetGravityRef(), vel);
+    site = {{r.x, r.y, r.z}, {vel.x, vel.y, vel.z}};
+  }
+  std::error_code ec;
+  fs::remove_all(dir / "site", ec);
+  fs::remove(dir / "site.scn", ec);
+  const double d = M_PI / 180;
+  const lw::Vec n = lw::planeNormal(l.incDeg * d, l.lanDeg * d);
+  if (!lw::reaches(site, n))
+    return "site " + std::to_string(l.site) + " never passes under a plane inclined " + num(l.incDeg) + " deg";
+  const double from = s.countdownS - l.launchOffsetS;
+  const std::vector<lw::Opportunity> w = lw::crossings(site, n, std::fmax(0.0, from), 2 * 86400, 7700);
+  if (w.empty()) return "no launch window in two days";
+  const double zero = kStartMjd + (w[0].t + l.launchOffsetS + lw::kLiftOffBeforeZero) / 86400;
+  *text = scenarioText(l, s, zero - s.countdownS / 86400, zero);
+  return "";
+}
+
 }  // namespace
 
-std::string scenarioText(const Launch& l, const Settings& s) {
+std::string scenarioText(const Launch& l, const Settings& s, double dateMjd, double launchMjd) {
   std::ostringstream o;
-  o << "BEGIN_ENVIRONMENT\n  Date MJD 60000.5\nEND_ENVIRONMENT\n\nBEGIN_FOCUS\n  Ship " << kLauncher
+  o << "BEGIN_ENVIRONMENT\n  Date MJD " << num(dateMjd) << "\nEND_ENVIRONMENT\n\nBEGIN_FOCUS\n  Ship " << kLauncher
     << "\nEND_FOCUS\n\nBEGIN_SHIPS\n"
     << kLauncher << ":Talvor_" << l.variant << "\n  STATUS Landed Earth\n  POS 15.09 36.67\n  HEADING 90\n"
     << "  FAIRINGON 1\n  STAGE 0\n";
@@ -80,6 +121,8 @@ std::string scenarioText(const Launch& l, const Settings& s) {
   }
   o << "  AP 1\n";
   if (l.guidance != 0) o << "  GUIDANCE " << l.guidance << "\n";
+  if (l.lanDeg >= 0) o << "  TGT_LAN " << num(l.lanDeg) << "\n";
+  if (launchMjd != 0) o << "  LAUNCH_MJD " << num(launchMjd) << "\n";
   o << "END\nEND_SHIPS\n";
   return o.str();
 }
@@ -97,7 +140,16 @@ SetUp flyLaunch(const Launch& l, const Settings& s, const Installation& inst, co
   const fs::path dir = tmpl;
   const std::string variantDir = std::string("Talvor_") + l.variant;
   std::string why;
-  bool written = writeFile(dir / "start.scn", scenarioText(l, s), &why);
+  std::string text = scenarioText(l, s);
+  if (l.lanDeg >= 0) {
+    why = inTheWindow(l, s, inst, dir, &text);
+    if (!why.empty()) {
+      *err = why;
+      fs::remove_all(dir, ec);
+      return SetUp::BadWorld;
+    }
+  }
+  bool written = writeFile(dir / "start.scn", text, &why);
   if (!l.crewed)
     written = written && writeFile(dir / "sweep_payload.cfg",
                                    "MESHNAME = TalvorSat\\ComSat\nNAME = SweepSat\nMODULE = TalvorSat\\ComSat\nWEIGHT = " +
@@ -194,13 +246,21 @@ SetUp flyLaunch(const Launch& l, const Settings& s, const Installation& inst, co
         // lowest it can reach, and reports the one it flew to.
         double target = val("Target Orbit Inclination [deg]");
         out->incErrDeg = out->incDeg - (std::isfinite(target) ? target : l.incDeg);
+        if (l.lanDeg >= 0) {
+          namespace lw = talvor::launchwindow;
+          const double d = M_PI / 180;
+          const lw::Vec a = lw::planeNormal(std::fabs(target) * d, val("Target Orbit Node [deg]") * d);
+          const lw::Vec b = lw::planeNormal(out->incDeg * d, val("Current Orbit Node [deg]") * d);
+          out->planeErrDeg = std::acos(std::fmin(1.0, a.x * b.x + a.y * b.y + a.z * b.z)) / d;
+        }
         out->cutoffMetS = val("MET [s]");
         out->propellantKg = val("Remaining Fuel Mass [kg]");
       }
       if (out->cutoff) {
         const bool within = std::fabs(out->apogeeErrKm) <= s.toleranceKm &&
                             std::fabs(out->perigeeErrKm) <= s.toleranceKm &&
-                            std::fabs(out->incErrDeg) <= s.incTolerance(l.guidance);
+                            std::fabs(out->incErrDeg) <= s.incTolerance(l.guidance) &&
+                            !(out->planeErrDeg > s.unifiedIncToleranceDeg);
         out->outcome = within ? "reached" : "missed";
       } else if (outOfReach) {
         out->outcome = "out-of-reach";

@@ -20,6 +20,7 @@ struct Outcome {
   bool cutoff = false;
   double apogeeKm = 0, perigeeKm = 0, incDeg = 0;  // achieved at cut-off
   double apogeeErrKm = 0, perigeeErrKm = 0, incErrDeg = 0;
+  double planeErrDeg = 0;  // angle to the target plane, where the launch has one
   double cutoffMetS = 0, propellantKg = 0;
   int pegResets = 0;
   std::string failure;   // "first-stage engine", "upper-stage engine N" or empty
@@ -36,8 +37,10 @@ struct Installation {
   std::string moduleDir;  // plug-ins
 };
 
-// The start scenario of a launch (launcher named "Talvor").
-std::string scenarioText(const Launch& l, const Settings& s);
+// The start scenario of a launch (launcher named "Talvor") at the date dateMjd,
+// with LAUNCH_MJD launchMjd where it is not 0.
+constexpr double kStartMjd = 60000.5;
+std::string scenarioText(const Launch& l, const Settings& s, double dateMjd = kStartMjd, double launchMjd = 0);
 
 // What became of the setting up of a launch.
 enum class SetUp {

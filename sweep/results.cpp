@@ -38,8 +38,8 @@ std::string join(const std::vector<std::string>& f) {
 const std::vector<std::string>& columns() {
   static const std::vector<std::string> c = {
       "launch", "variant", "boosters", "crewed", "payload_t", "tgt_apogee_km", "tgt_perigee_km", "tgt_inc_deg",
-      "site", "glimit", "gtvacc", "dt_s", "clock", "guidance",
-      "outcome", "apogee_km", "perigee_km", "inc_deg", "apogee_err_km", "perigee_err_km", "inc_err_deg",
+      "site", "glimit", "gtvacc", "dt_s", "clock", "guidance", "tgt_lan_deg", "launch_offset_s",
+      "outcome", "apogee_km", "perigee_km", "inc_deg", "apogee_err_km", "perigee_err_km", "inc_err_deg", "plane_err_deg",
       "cutoff_met_s", "propellant_kg", "peg_resets", "failure", "failure_met_s", "hold_s", "hold_at_s",
       "hold_reason", "sim_s", "note", "wall_s"};
   return c;
@@ -61,7 +61,9 @@ std::vector<std::string> inputFields(const Launch& l) {
           fmt("%.10g", l.gtvacc),
           fmt("%.10g", l.dt),
           std::to_string(l.clock),
-          std::to_string(l.guidance)};
+          std::to_string(l.guidance),
+          l.lanDeg >= 0 ? fmt("%.10g", l.lanDeg) : "",
+          l.lanDeg >= 0 ? fmt("%.10g", l.launchOffsetS) : ""};
 }
 
 std::string formatRow(const Launch& l, const Outcome& o) {
@@ -71,7 +73,8 @@ std::string formatRow(const Launch& l, const Outcome& o) {
   const bool failed = !o.failure.empty(), held = o.holdS > 0;
   for (std::string s : {text(o.outcome), fmt("%.3f", cut(o.apogeeKm)), fmt("%.3f", cut(o.perigeeKm)),
                         fmt("%.4f", cut(o.incDeg)), fmt("%.3f", cut(o.apogeeErrKm)), fmt("%.3f", cut(o.perigeeErrKm)),
-                        fmt("%.4f", cut(o.incErrDeg)), fmt("%.2f", cut(o.cutoffMetS)), fmt("%.1f", cut(o.propellantKg)),
+                        fmt("%.4f", cut(o.incErrDeg)), fmt("%.4f", l.lanDeg >= 0 ? cut(o.planeErrDeg) : none),
+                        fmt("%.2f", cut(o.cutoffMetS)), fmt("%.1f", cut(o.propellantKg)),
                         std::to_string(o.pegResets), text(o.failure), fmt("%.0f", failed ? o.failureMetS : none),
                         fmt("%.2f", o.holdS), fmt("%.0f", held ? o.holdAtS : none), text(o.holdReason),
                         fmt("%.2f", o.simS), text(o.note), fmt("%.3f", o.wallS)})

@@ -17,7 +17,7 @@ namespace sweep {
 
 const std::vector<std::string>& columns();
 std::string headerLine();
-constexpr int kInputColumns = 14;  // launch ... guidance
+constexpr int kInputColumns = 16;  // launch ... launch_offset_s
 
 std::string formatRow(const Launch& l, const Outcome& o);
 // The input columns of a launch, as formatRow writes them.

@@ -42,6 +42,8 @@ const std::vector<AxisDef>& axisDefs() {
       {"dt_s", {talvor::limits::kDefaultStep}},
       {"clock", {static_cast<double>(flight_run::kCalmClock)}},
       {"guidance", {0}},
+      {"lan_deg", {-1}},  // -1: no target plane
+      {"launch_offset_s", {0}},
   };
   return defs;
 }
@@ -102,6 +104,8 @@ double axisValue(const toml::node& n, const std::string& axis) {
   if (axis == "glimit") return number(n, axis, 1, 10, false);
   if (axis == "gtvacc") return number(n, axis, 0, 20, true);
   if (axis == "dt_s") return number(n, axis, talvor::limits::kStep.lo, talvor::limits::kStep.hi, false);
+  if (axis == "lan_deg") return number(n, axis, 0, 360, false);
+  if (axis == "launch_offset_s") return number(n, axis, -86400, 86400, false);
   throw Fail{lineOf(n), "unknown axis"};
 }
 
@@ -200,6 +204,9 @@ Group readGroup(const toml::table& t) {
       throw Fail{crew.line, std::string("crewed = true with variant ") + c +
                                 ", which flies no crew (M, L, S and B do); put it in an [[axes]] group of its own"};
   }
+  if (t.get("launch_offset_s") && !t.get("lan_deg"))
+    throw Fail{find(g, "launch_offset_s").line,
+               "launch_offset_s counts from a launch window into a target plane: give lan_deg in the same group"};
   if (std::count(crew.values.begin(), crew.values.end(), 1.0) && t.get("payload_t"))
     throw Fail{find(g, "payload_t").line,
                "payload_t with crewed = true: a crewed launch carries its crew vehicle, not a payload; put the "
@@ -364,6 +371,9 @@ Launch Group::launch(long index) const {
   l.dt = v[10];
   l.clock = static_cast<int64_t>(v[11]);
   l.guidance = static_cast<int>(v[12]);
+  l.lanDeg = v[13];
+  l.launchOffsetS = v[14];
+  if (l.lanDeg >= 0) l.guidance = 1;  // only the unified guidance flies into a plane
   return l;
 }
 

@@ -29,6 +29,8 @@ struct Launch {
   double dt = talvor::limits::kDefaultStep;  // s
   int64_t clock = 0;        // calendar time the launcher seeds its failure draws with
   int guidance = 0;         // insertion guidance (scenario key GUIDANCE): 0 powered explicit, 1 unified
+  double lanDeg = -1;       // node of a target plane (TGT_LAN, with incDeg; unified guidance); below 0: none
+  double launchOffsetS = 0; // with a target plane: lift-off this long after the site crosses it
 };
 
 // What holds for every launch of the sweep.

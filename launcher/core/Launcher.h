@@ -201,6 +201,17 @@ class Launcher : public VESSEL3 {
   void lastFrameThrottle(double simdt);
   bool targetOutOfReach();             // on the pad: the propellant cannot give the target orbit
   void targetChanged();                // new target or site: an armed countdown checks the reach again
+  // ---- target plane (flight/targetplane.cpp): TGT_LAN with TGT_INC, or TGT_VESSEL's orbit
+  bool hasTgtLan = false;
+  double tgtLan = 0;                   // rad, ascending node in the inertial frame
+  char tgtVessel[256] = {};            // empty: none
+  upfg::V planeNormal;                 // unit, along cross(r, v) of an orbit in the target plane
+  bool hasTargetPlane() const { return hasTgtLan || tgtVessel[0] != '\0'; }
+  bool readTargetPlane();              // planeNormal now; false (and a message) when there is no such plane
+  bool aimAtTargetPlane();             // at arming: the ascent's inclination and branch; false: refused
+  double liftOffDelay() const;         // s from now to lift-off, on the pad
+  void padAtLiftOff(upfg::V* r, upfg::V* v) const;  // the pad's position and velocity then
+  double planeOffsetDeg(upfg::V r) const;  // angle of r out of the target plane
   void steerAlong(const VECTOR3& dir);  // attitude: thrust along dir (global frame)
   double steeringBank(VESSEL& v) const;  // bank error of the steering loops' roll modes
   peg::State pegState;

@@ -20,6 +20,13 @@ struct Report {
   double tgtIncDeg = 0, curIncDeg = 0;         // deg
   double payloadMass = 0;                      // kg
   const char* guidance = nullptr;              // the insertion guidance that flew, when not the default
+  // With a target plane: its node and the orbit's; with a target vessel also
+  // its name, the angle between the two planes and how far the target is
+  // ahead along the orbit (-180 to 180).
+  bool plane = false;
+  double tgtNodeDeg = 0, curNodeDeg = 0;
+  const char* targetVessel = nullptr;
+  double relIncDeg = 0, phaseDeg = 0;
 };
 
 inline std::string path(const char* folder, const char* name) { return std::string(folder) + "\\" + name; }
@@ -84,6 +91,16 @@ inline bool appendReport(const char* folder, const Report& r) {
   if (r.guidance) {
     std::string label = "Guidance", value = r.guidance;
     oapiWriteItem_string(f, label.data(), value.data());
+  }
+  if (r.plane) {
+    number(f, "Target Orbit Node [deg]", r.tgtNodeDeg);
+    number(f, "Current Orbit Node [deg]", r.curNodeDeg);
+  }
+  if (r.targetVessel) {
+    std::string label = "Target Vessel", value = r.targetVessel;
+    oapiWriteItem_string(f, label.data(), value.data());
+    number(f, "Relative Inclination [deg]", r.relIncDeg);
+    number(f, "Phase Angle to Target [deg]", r.phaseDeg);
   }
   line(f, " ");
   line(f, "___________________________________________________________________________________________");

@@ -139,6 +139,14 @@ bool Launcher::parseKey(const char* line) {
     std::sscanf(v, "%255s", payloadFile);
   } else if (keyIs(line, "GUIDANCE", v)) {
     if (std::sscanf(v, "%d", &i) == 1) guidanceMode = i;
+  } else if (keyIs(line, "TGT_LAN", v)) {
+    if (std::sscanf(v, "%lf", &d) == 1) {
+      tgtLan = d * RAD;
+      hasTgtLan = true;
+    }
+  } else if (keyIs(line, "TGT_VESSEL", v)) {
+    tgtVessel[0] = '\0';
+    std::sscanf(v, "%255s", tgtVessel);
   } else if (keyIs(line, "NOSOUND", v)) {
     noSound = true;
   } else if (keyIs(line, "LOWRES", v)) {
@@ -277,6 +285,8 @@ void Launcher::writeKeys(FILEHANDLE scn) {
   writeInt(scn, "AP", autopilot);
   // Written only when chosen: a scenario of the default guidance stays as it was.
   if (guidanceMode != 0) writeInt(scn, "GUIDANCE", guidanceMode);
+  if (hasTgtLan) writeReal(scn, "TGT_LAN", tgtLan * DEG);
+  if (tgtVessel[0]) writeItem(scn, "TGT_VESSEL", tgtVessel);
   writeReal(scn, "MET", met);
   if (vd.hasQmsStage) writeInt(scn, "QMS_TYPE", qmsType);
   if (vd.hasCrewCapsule && hasOrlena) {
@@ -354,6 +364,11 @@ void Launcher::validateState() {
   if (!inside(tgtInc, -1000, 1000)) tgtInc = 0;
   if (autopilot != 0 && autopilot != 1 && autopilot != 100) autopilot = 0;
   if (guidanceMode != 0 && guidanceMode != 1) guidanceMode = 0;
+  // A node is an angle: any finite value names one, kept in [0, 360) degrees.
+  if (hasTgtLan && !inside(tgtLan, -1000, 1000)) hasTgtLan = false;
+  if (hasTgtLan) tgtLan = std::fmod(std::fmod(tgtLan, 2 * PI) + 2 * PI, 2 * PI);
+  // Only the unified guidance flies into a plane: asking for one chooses it.
+  if (hasTargetPlane()) guidanceMode = 1;
   if (launchSite < 1 || launchSite > 3) launchSite = 0;
   if (vd.hasQmsStage && qmsType != 0 && qmsType != 1) qmsType = 0;
   if (vd.hasEscapeTower && lesOn != 0 && lesOn != 1) lesOn = 0;

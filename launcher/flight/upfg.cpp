@@ -168,6 +168,8 @@ upfg::Target Launcher::unifiedTarget() const {
   const double vt2 = mu * (2 / T.r - 1 / a), vh = std::sqrt(mu * p) / T.r;
   T.vr = std::sqrt(std::fmax(0.0, vt2 - vh * vh));
   T.cosInc = std::cos(std::fabs(tgtInc));
+  T.plane = hasTargetPlane();
+  T.normal = planeNormal;
   return T;
 }
 
@@ -183,7 +185,10 @@ void Launcher::unifiedGuidance() {
   GetRelativeVel(GetGravityRef(), vv);
   const upfg::V r = vec(rr), v = vec(vv);
   if (!g.frozen && (!g.started || now >= g.nextSolve)) {
-    const upfg::Basis B = upfg::basisAt(r, v, std::fabs(tgtInc));
+    // A target vessel that has gone leaves its last plane as the target.
+    if (tgtVessel[0]) readTargetPlane();
+    const upfg::Basis B =
+        hasTargetPlane() ? upfg::basisInPlane(r, planeNormal) : upfg::basisAt(r, v, std::fabs(tgtInc));
     upfg::Steering s;
     if (g.started) {
       s = upfg::carryOver(g.basis, g.steering, now - g.epoch, B);
@@ -237,41 +242,48 @@ bool Launcher::targetOutOfReach() {
   if (stage != 0 || met >= 0) return false;
   upfg::Vehicle m = vehicleModel(true);
   m.lag = 0;
-  VECTOR3 rr, vv;
-  GetRelativePos(GetGravityRef(), rr);
-  GetRelativeVel(GetGravityRef(), vv);
+  const bool plane = hasTargetPlane();
+  if (plane && !aimAtTargetPlane()) return true;
+  // From where the pad will be at lift-off: with a target plane the planet's
+  // turn until then decides how far out of the plane the launch starts.
+  upfg::V r0, v0;
+  padAtLiftOff(&r0, &v0);
   double lng, lat, rad;
   GetEquPos(lng, lat, rad);
   // The ascent raises an inclination below the site's latitude at lift-off.
   const double inc = std::fabs(peg::reachableInclination(tgtInc, lat));
   upfg::Target T = unifiedTarget();
   T.cosInc = std::cos(inc);
-  const upfg::V r0 = vec(rr), v0 = vec(vv);
-  const upfg::Basis B0 = upfg::basisAt(r0, v0, inc);
+  // The ascent's branch: north- or southbound as the target inclination's sign says.
+  const upfg::V heading = {0, tgtInc < 0 ? -1.0 : 1.0, 0};
+  const upfg::Basis B0 = upfg::basisAt(r0, plane ? heading : v0, inc);
   const upfg::Climb c = upfg::climbFromPad(r0, v0, m, B0.downrange, rad + kRiseAltitude,
                                            earthRadius + kHandOverAltitude, gtVacc, vd.hasBoosters && !boostersOn, mu);
   const double margin = kReachMargin + (std::fabs(tgtInc) <= std::fabs(lat) ? kDueEastMargin : 0);
   double shortBy = margin;
   if (c.ok) {
-    const upfg::Basis B = upfg::basisAt(c.r, c.v, inc);
+    const upfg::Basis B = plane ? upfg::basisInPlane(c.r, planeNormal) : upfg::basisAt(c.r, c.v, inc);
     upfg::Steering s;
     s.a = kReachStartClimb;
     const upfg::Prediction p = upfg::solve(c.r, c.v, c.rest, B, s, T, kReachIterations);
-    double e[3];
+    double e[upfg::kResiduals];
     upfg::residuals(p, T, e);
-    // Not at the target's radius and radial speed: the energy was bought by a
-    // path the guidance would not fly.
-    const bool there = std::fabs(e[0]) < 5 && std::fabs(e[1]) < 2;
+    // Not at the target's radius and radial speed (nor in its plane, within
+    // a few hundredths of a degree): the energy was bought by a path the
+    // guidance would not fly.
+    const bool there =
+        std::fabs(e[0]) < 5 && std::fabs(e[1]) < 2 && (!plane || (std::fabs(e[2]) < 0.5 && std::fabs(e[3]) < 0.5));
     shortBy = p.reached && there ? margin - p.reserve
                                  : margin + std::fmax(0.0, (T.energy - p.energy) / std::fmax(p.v, 1.0));
   }
-  char text[128];
+  char text[128], off[64] = "";
+  if (plane) std::snprintf(off, sizeof off, ", %.2f deg out of the target plane", std::fabs(planeOffsetDeg(r0)));
   if (shortBy <= 0) {
-    std::snprintf(text, sizeof text, "Target Orbit within Reach: %.0f m/s to spare", -shortBy);
+    std::snprintf(text, sizeof text, "Target Orbit within Reach: %.0f m/s to spare%s", -shortBy, off);
     oapiWriteLog(text);
     return false;
   }
-  std::snprintf(text, sizeof text, "Target Orbit out of Reach: %.0f m/s short", shortBy);
+  std::snprintf(text, sizeof text, "Target Orbit out of Reach: %.0f m/s short%s", shortBy, off);
   showStatus(text);
   oapiWriteLog(text);
   return true;

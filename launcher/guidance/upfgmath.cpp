@@ -32,8 +32,18 @@ Basis basisAt(V r, V v, double inc) {
   return B;
 }
 
+Basis basisInPlane(V r, V n) {
+  Basis B;
+  B.up = unit(r);
+  B.downrange = unit(cross(n, B.up));
+  B.normal = cross(B.downrange, B.up);
+  return B;
+}
+
+V planeNormal(V r, V v) { return unit(cross(r, v)); }
+
 V thrustDirection(const Basis& B, const Steering& s, double t) {
-  return unit(B.downrange + (s.a + s.b * t) * B.up + s.c * B.normal);
+  return unit(B.downrange + (s.a + s.b * t) * B.up + (s.c + s.d * t) * B.normal);
 }
 
 namespace detail {
@@ -119,6 +129,10 @@ Prediction predict(V r, V v, const Vehicle& veh, const Basis& B, const Steering&
     p.vr = dot(x.v, x.r) / p.r;
     p.cosInc = cosInclination(x.r, x.v);
     p.energy = energyOf(x.r, x.v, T.mu);
+    if (T.plane) {
+      p.outR = dot(x.r, T.normal) / p.r;
+      p.outV = dot(x.v, T.normal) / norm(x.v);
+    }
     p.t = tx;
     p.v = norm(x.v);
     return p;
@@ -195,16 +209,17 @@ Prediction predict(V r, V v, const Vehicle& veh, const Basis& B, const Steering&
   return result(s, t, false);
 }
 
-void residuals(const Prediction& p, const Target& T, double e[3]) {
+void residuals(const Prediction& p, const Target& T, double e[kResiduals]) {
   e[0] = (p.r - T.r) / 1000;
   e[1] = (p.vr - T.vr) / 10;
-  e[2] = (p.cosInc - T.cosInc) / 0.001;
+  e[2] = T.plane ? p.outV / 0.001 : (p.cosInc - T.cosInc) / 0.001;
+  e[3] = T.plane ? p.outR / 0.001 : 0;
 }
 
 double missOf(const Prediction& p, const Target& T) {
-  double e[3];
+  double e[kResiduals];
   residuals(p, T, e);
-  const double m = e[0] * e[0] + e[1] * e[1] + e[2] * e[2];
+  const double m = e[0] * e[0] + e[1] * e[1] + e[2] * e[2] + e[3] * e[3];
   return p.reached ? m : 1e12 + m;
 }
 
@@ -226,7 +241,7 @@ void coarseStart(V r, V v, const Vehicle& veh, const Basis& B, Steering& s, cons
     }
 }
 
-bool solveLinear(int n, double A[3][3], double b[3], double x[3]) {
+bool solveLinear(int n, double A[4][4], double b[4], double x[4]) {
   for (int c = 0; c < n; ++c) {
     int piv = c;
     for (int r = c + 1; r < n; ++r)
@@ -251,10 +266,10 @@ bool solveLinear(int n, double A[3][3], double b[3], double x[3]) {
 
 Prediction solve(V r, V v, const Vehicle& veh, const Basis& B, Steering& s, const Target& T,
                  int iterations) {
-  const double delta[3] = {1e-3, 1e-5, 1e-3};
-  const double maxStep[3] = {0.3, 0.02, 0.05};
+  const double delta[4] = {1e-3, 1e-5, 1e-3, 1e-5};
+  const double maxStep[4] = {0.3, 0.02, 0.05, 0.002};
   const double kLost = 400;  // miss (scaled) beyond which the coarse table is tried: 20 km or 200 m/s
-  auto part = [](Steering& q, int j) -> double& { return j == 0 ? q.a : j == 1 ? q.b : q.c; };
+  auto part = [](Steering& q, int j) -> double& { return j == 0 ? q.a : j == 1 ? q.b : j == 2 ? q.c : q.d; };
   Prediction p = predict(r, v, veh, B, s, T);
   if (missOf(p, T) - (p.reached ? 0 : 1e12) > kLost) {
     coarseStart(r, v, veh, B, s, T);
@@ -263,27 +278,29 @@ Prediction solve(V r, V v, const Vehicle& veh, const Basis& B, Steering& s, cons
   // The unknowns and the residuals they answer: all three, or in the last
   // seconds a and c against the radial speed and the plane.
   const bool terminal = p.reached && p.t < kTerminalTime;
-  if (terminal && s.b != 0) {
+  if (terminal && (s.b != 0 || s.d != 0)) {
     s.b = 0;
+    s.d = 0;
     p = predict(r, v, veh, B, s, T);
   }
-  const int var[3] = {0, 2, 1}, res[3] = {1, 2, 0};
-  const int n = terminal ? 2 : 3;
-  auto missSq = [&](const double e[3]) {
+  const int var[4] = {0, 2, 1, 3}, res[4] = {1, 2, 0, 3};
+  const int n = terminal ? 2 : T.plane ? 4 : 3;
+  auto missSq = [&](const double e[kResiduals]) {
     double m = 0;
     for (int i = 0; i < n; ++i) m += e[res[i]] * e[res[i]];
     return m;
   };
   for (int it = 0; it < iterations; ++it) {
-    double e0[3];
+    double e0[kResiduals];
     residuals(p, T, e0);
-    if (p.reached && (terminal || std::fabs(e0[0]) < 0.01) && std::fabs(e0[1]) < 0.002 && std::fabs(e0[2]) < 0.001)
+    if (p.reached && (terminal || (std::fabs(e0[0]) < 0.01 && std::fabs(e0[3]) < 0.001)) &&
+        std::fabs(e0[1]) < 0.002 && std::fabs(e0[2]) < 0.001)
       break;
-    double J[3][3], rhs[3], d[3];
+    double J[4][4], rhs[4], d[4];
     for (int j = 0; j < n; ++j) {
       Steering q = s;
       part(q, var[j]) += delta[var[j]];
-      double e1[3];
+      double e1[kResiduals];
       residuals(predict(r, v, veh, B, q, T), T, e1);
       for (int i = 0; i < n; ++i) J[i][j] = (e1[res[i]] - e0[res[i]]) / delta[var[j]];
     }
@@ -296,7 +313,7 @@ Prediction solve(V r, V v, const Vehicle& veh, const Basis& B, Steering& s, cons
       Steering q = s;
       for (int j = 0; j < n; ++j) part(q, var[j]) += d[j];
       const Prediction pq = predict(r, v, veh, B, q, T);
-      double e1[3];
+      double e1[kResiduals];
       residuals(pq, T, e1);
       if (missSq(e1) < before || k == 3) {
         s = q;
@@ -386,6 +403,9 @@ Steering carryOver(const Basis& from, const Steering& s, double t, const Basis& 
   if (along > 1e-3) {
     n.a = dot(u, to.up) / along;
     n.c = dot(u, to.normal) / along;
+    // The yaw rate is about the new frame's normal: the same turn if the
+    // frames' normals agree, otherwise worked out afresh by the next solution.
+    if (dot(from.normal, to.normal) < 0.999) n.d = 0;
   }
   return n;
 }

@@ -5,13 +5,15 @@
 // stages above with their propellant and the coasts between them), throttled
 // down to the acceleration limit as the real engines are. The thrust points
 // along a linear-tangent law in a frame fixed at the cycle's start:
-//   u(t) = unit(t_hat + (a + b t) r_hat + c n_hat)
+//   u(t) = unit(t_hat + (a + b t) r_hat + (c + d t) n_hat)
 // with r_hat up, t_hat the downrange direction of the target plane through the
 // present position and n_hat its normal; a + b t is the tangent of the thrust's
-// climb and c steers out of that plane. Each cycle flies the model ahead to the
-// point where the orbit has the target's energy (the cut-off) and corrects a, b
-// and c by Newton's method until the radius, the radial speed and the
-// inclination there are the target's.
+// climb and c + d t steers out of that plane. Each cycle flies the model ahead
+// to the point where the orbit has the target's energy (the cut-off) and
+// corrects the steering by Newton's method until the radius, the radial speed
+// and the inclination there are the target's (a, b, c; d stays 0). A target
+// plane (a node as well as an inclination) asks two more things of the
+// cut-off, position and velocity both in the plane, and d joins in.
 //
 // Frames are the host's: planet-centred, inertial, y along the rotation axis.
 #pragma once
@@ -61,10 +63,15 @@ struct Vehicle {
 // radial speed and inclination (as cos i of the prograde sense) must match.
 struct Target {
   double r = 0, vr = 0, energy = 0, cosInc = 1, mu = 3.986004418e14;
+  // With a plane, the cut-off's position and velocity must lie in the plane
+  // whose unit normal (along cross(r, v) of an orbit in it) is `normal`; cosInc
+  // is then not used.
+  bool plane = false;
+  V normal;
 };
 
 struct Steering {
-  double a = 0, b = 0, c = 0;
+  double a = 0, b = 0, c = 0, d = 0;
 };
 
 struct Basis {
@@ -74,6 +81,7 @@ struct Basis {
 struct Prediction {
   bool reached = false;  // the target energy was reached before the propellant ran out
   double r = 0, vr = 0, cosInc = 0, energy = 0;
+  double outR = 0, outV = 0;  // sine of the position's and the velocity's angle out of the target plane
   double t = 0;          // s from now to the cut-off (or to the last burn's end)
   double v = 0;          // m/s there
   double reserve = 0;    // m/s the propellant left at the cut-off still gives
@@ -90,6 +98,13 @@ double energyOf(V r, V v, double mu);
 // present velocity v.
 Basis basisAt(V r, V v, double inc);
 
+// The frame of a cycle flying into the plane of unit normal n: downrange is
+// the plane's direction of motion square to the radius.
+Basis basisInPlane(V r, V n);
+
+// Unit normal of the plane of r and v, along cross(r, v).
+V planeNormal(V r, V v);
+
 V thrustDirection(const Basis& B, const Steering& s, double t);
 
 // Flies the model from r, v with the steering s until the target energy is
@@ -98,8 +113,10 @@ Prediction predict(V r, V v, const Vehicle& veh, const Basis& B, const Steering&
                    double maxStep = 2);
 
 // Residuals of a prediction against the target, scaled to a like size:
-// km of radius, 10 m/s of radial speed, 0.001 of cos i.
-void residuals(const Prediction& p, const Target& T, double e[3]);
+// km of radius, 10 m/s of radial speed, 0.001 of cos i (with a plane: 0.001
+// rad of the velocity out of it, and of the position, in e[3]; else e[3] = 0).
+constexpr int kResiduals = 4;
+void residuals(const Prediction& p, const Target& T, double e[kResiduals]);
 
 // How far a prediction is from the target; a burn that never reaches the
 // target energy is worse than any that does. Among those the one that ends
@@ -111,13 +128,13 @@ double missOf(const Prediction& p, const Target& T);
 // started again from the best of a coarse table.
 void coarseStart(V r, V v, const Vehicle& veh, const Basis& B, Steering& s, const Target& T);
 
-// Solves the n x n system A x = b (n <= 3) by elimination with partial
+// Solves the n x n system A x = b (n <= 4) by elimination with partial
 // pivoting; false where A is singular.
-bool solveLinear(int n, double A[3][3], double b[3], double x[3]);
+bool solveLinear(int n, double A[4][4], double b[4], double x[4]);
 
 // Below this time to go the radius at cut-off no longer answers the steering:
-// the last seconds hold a fixed direction (b = 0) and aim only the radial
-// speed and the plane, with a and c.
+// the last seconds hold a fixed direction (b = d = 0) and aim only the radial
+// speed and the velocity's plane, with a and c.
 constexpr double kTerminalTime = 10;  // s
 
 // Newton corrections of s (at most `iterations`), each from a prediction and

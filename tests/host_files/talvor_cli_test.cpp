@@ -188,7 +188,7 @@ TEST_F(TalvorCommand, ScenarioOrScriptThatIsNoFileIsBadInput) {
 // them; a name that is none says where it looked, before anything is made.
 TEST_F(TalvorCommand, ScenarioNamesAreLookedUpAndListed) {
   const std::string shipped = (fs::path(TALVOR_SOURCE_DIR) / "scenarios").string();
-  const std::string list = "(" + shipped + "): default rocket talvor_B talvor_C talvor_E talvor_H talvor_L "
+  const std::string list = "(" + shipped + "): default rocket station_window talvor_B talvor_C talvor_E talvor_H talvor_L "
                            "talvor_L_crew talvor_M talvor_S";
   Ran r = talvor("fly --help");
   EXPECT_EQ(r.code, 0) << r.out;

@@ -39,6 +39,13 @@ TEST_F(ScenarioState, KeysAreValidatedAsTheyLoad) {
       // The guidance key is written only when the unified guidance is chosen.
       {"guidance 1", "GUIDANCE", "1"},            {"GUIDANCE 2", "GUIDANCE", "<none>"},
       {"GUIDANCE 0", "GUIDANCE", "<none>"},
+      // A target plane: written only when set, its node kept in [0, 360), and
+      // it chooses the unified guidance, the one that flies a plane.
+      {"GUIDANCE 0", "TGT_LAN", "<none>"},        {"GUIDANCE 0", "TGT_VESSEL", "<none>"},
+      {"tgt_lan 120.5", "TGT_LAN", "120.500000"}, {"TGT_LAN -90", "TGT_LAN", "270.000000"},
+      {"TGT_LAN 400", "TGT_LAN", "40.000000"},    {"TGT_LAN nan", "TGT_LAN", "<none>"},
+      {"TGT_LAN 10", "GUIDANCE", "1"},            {"TGT_VESSEL ISS", "TGT_VESSEL", "ISS"},
+      {"TGT_VESSEL ISS", "GUIDANCE", "1"},        {"TGT_LAN nan", "GUIDANCE", "<none>"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);

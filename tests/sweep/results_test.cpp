@@ -33,7 +33,7 @@ TEST(SweepResults, RowsOfTheWrongSweepOrShardAreRefusedByLine) {
       {{row(1, 1), row(2, 7)}, 0, ":3: launch 2 has payload_t 7 but in s.toml it has 2"},
       {{row(1, 1), row(1, 1)}, 0, ":3: launch 1 appears twice"},
       {{row(1, 1), row(2, 2)}, 1, ":3: launch 2 is not in shard 1 of 2"},
-      {{row(1, 1), "5,C"}, 0, ":3: expected 32 columns"},
+      {{row(1, 1), "5,C"}, 0, ":3: expected 35 columns"},
       // Numbered only as the sweep numbers its rows.
       {{"+" + row(1, 1), row(2, 2)}, 0, ":2: \"+1\" is not a launch number"},
       {{row(1, 1), " " + row(2, 2)}, 0, ":3: \" 2\" is not a launch number"},

@@ -11,6 +11,20 @@ import { placeLabels } from './labels.js';
 const R = 6371010;         // m
 const MU = 3.986004418e14; // m3/s2
 const toThree = ([x, y, z]) => new THREE.Vector3(x / R, y / R, -z / R);
+// A circle of radius r (Earth radii) in the plane of unit normal n (host frame).
+function planeCircle(n, r) {
+  const N = toThree(n.map((x) => x * R)).normalize();
+  const a = new THREE.Vector3(0, 1, 0).cross(N);
+  if (a.lengthSq() < 1e-12) a.set(1, 0, 0);
+  a.normalize();
+  const b = N.clone().cross(a).normalize();
+  const pts = [];
+  for (let i = 0; i < 256; i += 1) {
+    const t = (i / 256) * 2 * Math.PI;
+    pts.push(a.clone().multiplyScalar(r * Math.cos(t)).add(b.clone().multiplyScalar(r * Math.sin(t))));
+  }
+  return pts;
+}
 const onSphere = (lon, lat, r) => {
   const l = (lon * Math.PI) / 180, p = (lat * Math.PI) / 180;
   return [r * Math.cos(p) * Math.cos(l), r * Math.sin(p), -r * Math.cos(p) * Math.sin(l)];
@@ -130,6 +144,13 @@ export function globe() {
   orbit.frustumCulled = false;
   scene.add(orbit);
 
+  // The target plane of the focus launcher: a circle at its target's radius.
+  const planeGeom = new THREE.BufferGeometry();
+  const plane = new THREE.LineLoop(planeGeom, new THREE.LineDashedMaterial({ color: 0xff6ad5, dashSize: 0.02, gapSize: 0.015 }));
+  plane.frustumCulled = false;
+  scene.add(plane);
+  let planeKey = '';
+
   const markers = new Map();  // vessel -> CSS2DObject, its dot on the vessel
   let target = null;
 
@@ -191,6 +212,13 @@ export function globe() {
       const f = state.flight;
       if (f && f.orbit) orbitGeom.setFromPoints(conic(f.pos, f.vel));
       else orbitGeom.setFromPoints([]);
+      const p = f && f.plane;
+      const key = p ? `${p.normal.join()},${p.radius}` : '';
+      if (key !== planeKey) {
+        planeKey = key;
+        planeGeom.setFromPoints(p ? planeCircle(p.normal, (p.radius ?? R + 400000) / R) : []);
+        plane.computeLineDistances();
+      }
 
       // The camera follows the focus vessel, keeping the user's angle and distance.
       const focus = state.vessels.find((v) => v.name === state.focus);

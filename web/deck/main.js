@@ -101,6 +101,17 @@ function drawKeys(state) {
 
 const fmt = (x, d = 1, unit = '') => (x === null || x === undefined ? '-' : `${x.toFixed(d)}${unit}`);
 
+// The plane a launcher aims at, and on the ground the time to its next window.
+function planeRows(p) {
+  const rows = [['target plane', `${p.vessel ? `${p.vessel}: ` : ''}${fmt(p.inc, 2)}°, node ${fmt(p.lan, 2)}°`, true]];
+  if (p.window) {
+    const s = Math.round(p.window.in), h = Math.floor(s / 3600), m = Math.floor((s % 3600) / 60);
+    const wait = `${h ? `${h} h ` : ''}${h || m ? `${m} min ` : ''}${s % 60} s`;
+    rows.push(['next window', `in ${wait}, ${p.window.north ? 'northbound' : 'southbound'}`, true]);
+  }
+  return rows;
+}
+
 function drawFlight(state) {
   const f = state.flight;
   // Two to a row, the vessel and its orbit each across a whole row.
@@ -110,6 +121,7 @@ function drawFlight(state) {
     ['pitch / hdg', `${fmt(f.pitch, 1)} / ${fmt(f.hdg, 1)}°`], ['q / Mach', `${fmt(f.q / 1000, 2, ' kPa')} / ${fmt(f.mach, 2)}`],
     ['throttle', fmt(f.thr, 2)], ['stage', f.stage ?? '-'],
     ['orbit', f.orbit ? `${fmt(f.orbit.apo, 1)} x ${fmt(f.orbit.peri, 1)} km, ${fmt(f.orbit.inc, 2)}°` : 'landed', true],
+    ...(f.plane ? planeRows(f.plane) : []),
   ] : [['vessel', 'none in focus', true]];
   $('flight').replaceChildren(...rows.flatMap(([k, v, wide]) => {
     const a = document.createElement('span'), b = document.createElement('span');
