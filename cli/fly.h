@@ -20,6 +20,8 @@ struct FlyOptions {
   double traceStep = 1.0;
   bool quiet = false;
   std::optional<int64_t> clock;  // calendar time the modules read; unset: the real time
+  std::string dispersions;       // a [dispersions] table to draw one dispersed flight from
+  uint64_t seed = 1;             // ... with this seed
 };
 
 // Exit code: 0 ok, 2 bad input.

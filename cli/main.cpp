@@ -57,6 +57,9 @@ int main(int argc, char** argv) {
   fly->add_flag("--quiet", fo.quiet, "print only the final summary");
   fly->add_option("--clock", fo.clock, "fix the calendar time the modules read, for repeatable random draws")
       ->check(within(talvor::limits::kClock));
+  CLI::Option* dispOpt = fly->add_option(
+      "--dispersions", fo.dispersions, "fly one dispersed flight, drawn from the [dispersions] table of this file");
+  fly->add_option("--seed", fo.seed, "the seed of the dispersed flight's draws")->capture_default_str()->needs(dispOpt);
   CLI::Option* reportOpt =
       fly->add_option("--report", fo.report, "write the flight report page (default: report.html in the run folder)")
           ->expected(0, 1);
