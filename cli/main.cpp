@@ -66,7 +66,11 @@ int main(int argc, char** argv) {
 
   talvor::ReportOptions ro;
   CLI::App* rep = app.add_subcommand("report", "make the flight report page of a run flown with --trace");
-  rep->add_option("run", ro.runDir, "the run folder")->required();
+  CLI::Option* runArg = rep->add_option("run", ro.runDir, "the run folder");
+  CLI::Option* compareOpt =
+      rep->add_option("--compare", ro.compare, "overlay two or more run folders on one page (compare.html)")
+          ->expected(2, -1);
+  runArg->excludes(compareOpt);
   rep->add_option("-o,--out", ro.out, "the page to write (default: report.html in the run folder)");
 
   talvor::CapabilityOptions co;
