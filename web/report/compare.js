@@ -55,7 +55,8 @@ function overlay(container, runs, labels) {
       const have = runs.filter((d) => d.trace.columns.includes(s.col));
       if (have.length < 2 || !OVERLAID.includes(s.col)) continue;
       const plot = h('div', { class: 'plot', id: `plot-${s.col}` });
-      const title = p.series.length > 1 ? s.label[0].toUpperCase() + s.label.slice(1) : p.title;
+      const name = p.id === 'losses' ? `${s.label} loss` : s.label;
+      const title = p.series.length === 1 ? p.title : name.length > 3 ? name[0].toUpperCase() + name.slice(1) : name;
       const unit = s.axis === 2 ? p.unit2 : p.unit;
       container.append(h('section', { class: 'card plot-card' }, h('h3', {}, `${title} [${unit}]`), plot));
       wanted.push({ s, plot, unit });
