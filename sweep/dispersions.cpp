@@ -44,9 +44,12 @@ const char* kKnown =
     "thrust, isp, propellant (each also per stage: thrust.stage1 ...), dry_mass, drag, density, density.profile, "
     "wind.speed, wind.direction, liftoff_delay_s, attitude.pitch, attitude.yaw, attitude.roll";
 
+constexpr double kLargest = 1e6;  // of a sigma or a bound: past this a typing error
+
 double numberOf(const toml::node& n, const std::string& what) {
   std::optional<double> v = n.value<double>();
   if (!v || n.is_boolean() || !std::isfinite(*v)) throw Fail{lineOf(n), what + ": expected a number"};
+  if (std::fabs(*v) > kLargest) throw Fail{lineOf(n), what + ": beyond 1e6"};
   return *v;
 }
 
@@ -129,7 +132,9 @@ Stream streamFor(uint64_t seed, long launch, const std::string& name) {
   return st;
 }
 
-double factor(double percent) { return std::max(0.0, 1 + percent / 100); }
+// A normal draw far out in its tail may reach -100 %: nothing at all (and no
+// exhaust speed at all) is no dispersion of a vehicle, so it flies as -99 %.
+double factor(double percent) { return std::max(0.01, 1 + percent / 100); }
 
 // The wind's speed over altitude, as a share of the drawn speed: light at the
 // ground, strongest around the tropopause, fading out above 60 km.

@@ -14,9 +14,10 @@
 // phase is drawn too). Parameters in units: wind.speed (m/s, a profile that
 // peaks near 12 km), wind.direction (deg, where the wind comes from),
 // liftoff_delay_s (s), attitude.pitch, attitude.yaw, attitude.roll (deg, the
-// vehicle's attitude as it leaves the pad). Stage N is the N-th propellant
-// resource the vehicle (the scenario's focus vessel) made: for the launchers
-// the first stage's tank, then the second's and the third's.
+// vehicle's attitude as it leaves the pad); a percent drawn at or below -100
+// flies as -99. Stage N is the N-th propellant resource the vehicle (the
+// scenario's focus vessel) made: for the launchers the first stage's tank, then
+// the second's and the third's.
 #pragma once
 
 #include <cstdint>
