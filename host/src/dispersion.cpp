@@ -49,7 +49,7 @@ double densityFactor(double alt) {
   return std::max(0.0, d.scale * (1 + wave));
 }
 
-void disperseResource(VesselImpl*, Propellant* p) {
+void disperseResource(Propellant* p) {
   const Dispersion& d = world().disp;
   p->thrustScale = d.thrust.of(p->number);
   p->ispScale = d.isp.of(p->number);
@@ -82,7 +82,7 @@ bool Simulation::disperse(const Dispersion& d, std::string* err) {
   v->dispersed = true;
   v->dryScale = d.dryMass;
   v->dragScale = d.drag;
-  for (auto& p : v->props) disperseResource(v, p.get());
+  for (auto& p : v->props) disperseResource(p.get());
   const VECTOR3& a = d.liftoffAttitude;
   w.liftoffPending = a.x != 0 || a.y != 0 || a.z != 0 ? v : nullptr;
   if (d.liftoffDelay != 0) setMjd(mjd() + d.liftoffDelay / 86400.0);

@@ -333,7 +333,7 @@ void dropStepper(VesselImpl* v);  // the frame calls its module no more
 // attitude turned once the dispersed vessel flies free.
 VECTOR3 windAt(const VECTOR3& pos, double alt);
 double densityFactor(double alt);
-void disperseResource(VesselImpl* v, Propellant* p);
+void disperseResource(Propellant* p);
 void turnAtLiftoff();
 // Switch a navigation mode, telling the driver when it changes.
 inline void setNavmode(VesselImpl* v, int mode, bool on) {

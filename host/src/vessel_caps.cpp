@@ -114,7 +114,7 @@ PROPELLANT_HANDLE VESSEL::CreatePropellantResource(double maxmass, double mass, 
   p->mass = mass < 0 ? p->maxmass : std::min(mass, p->maxmass);
   p->eff = efficiency > 0 ? efficiency : 1;
   p->number = ++vimpl_->propsMade;
-  if (vimpl_->dispersed) disperseResource(vimpl_, p.get());
+  if (vimpl_->dispersed) disperseResource(p.get());
   vimpl_->props.push_back(std::move(p));
   return vimpl_->props.back().get();
 }
