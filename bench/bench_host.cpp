@@ -76,7 +76,11 @@ VESSELSTATUS2 freeStatus(int i) {
 
 // ---------------------------------------------------------------------------
 
+// The default launch from a minute before lift-off to cut-off; with argument 1
+// dispersed (wind, density profile, first-stage thrust), what the wind and the
+// dispersed air cost every vessel in every step.
 void BM_DefaultLaunch(benchmark::State& state) {
+  const bool dispersed = state.range(0) == 1;
   const fs::path src = fs::path(TALVOR_SOURCE_DIR);
   std::ifstream in(src / "scenarios" / "default.scn");
   std::stringstream text;
@@ -100,6 +104,17 @@ void BM_DefaultLaunch(benchmark::State& state) {
         state.SkipWithError(err.what().c_str());
         break;
       }
+      if (dispersed) {
+        host::Dispersion d;
+        d.thrust.stage[1] = 1.02;
+        d.density = {1.02, 0.03, 15000, 1.0};
+        d.wind = {{0, 8, 200}, {12000, 25, 240}, {60000, 0, 260}};
+        std::string why;
+        if (!sim.disperse(d, &why)) {
+          state.SkipWithError(why.c_str());
+          break;
+        }
+      }
       const fs::path report = fs::path(o.outDir) / "Talvor_C" / "launchreport.txt";
       const long perSecond = std::max(1L, std::lround(1.0 / kStep));
       state.ResumeTiming();
@@ -120,7 +135,7 @@ void BM_DefaultLaunch(benchmark::State& state) {
   }
   state.counters["simulated_s"] = simulated;
 }
-BENCHMARK(BM_DefaultLaunch)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DefaultLaunch)->ArgName("dispersed")->Arg(0)->Arg(1)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
 
 // N free vessels; one iteration is one step of the whole world. A world is
 // flown for kFreeFlightSpan simulated seconds and then built afresh, so every
@@ -242,7 +257,7 @@ class TableReporter : public benchmark::BenchmarkReporter {
       std::string key;
       double figure = 0;
       if (fn == "BM_DefaultLaunch") {
-        key = "launch";
+        key = r.run_name.args == "dispersed:1" ? "launch dispersed" : "launch";
         figure = counter(r, "simulated_s") / cpu;
       } else if (fn == "BM_FreeVessels") {
         key = "free " + std::to_string(static_cast<int>(counter(r, "vessels")));
@@ -268,6 +283,7 @@ class TableReporter : public benchmark::BenchmarkReporter {
     };
     std::printf("%-44s %22s %10s\n", "measure (median, one core, CPU time)", "figure", "peak MiB");
     row("default launch, T-60 s to cut-off", "launch", "%.0fx real time", 1);
+    row("the same dispersed, in wind", "launch dispersed", "%.0fx real time", 1);
     for (int n : {1, 10, 100, 1000, 10000})
       row(std::to_string(n) + " free vessel(s), thrust and drag", "free " + std::to_string(n),
           "%.3f us/vessel-step", 1);

@@ -22,6 +22,7 @@
 #include "safefile.h"
 #include "scenario_edit.h"
 #include "script.h"
+#include "sweep/dispersions.h"
 #include "watch.h"
 #include "window.h"
 
@@ -104,6 +105,15 @@ int fly(const FlyOptions& o, const char* argv0) {
   if (!o.script.empty() && !parseScript(o.script, &actions, &msg)) {
     std::fprintf(stderr, "%s\n", msg.c_str());
     return 2;
+  }
+  std::vector<sweep::Draw> draws;
+  if (!o.dispersions.empty()) {
+    std::optional<sweep::Dispersions> table = sweep::loadDispersions(o.dispersions, &msg);
+    if (!table) {
+      std::fprintf(stderr, "%s\n", msg.c_str());
+      return 2;
+    }
+    draws = sweep::drawDispersions(*table, o.seed, 0);
   }
   std::string scenario = findScenario(o.scenario);
   // Nothing is made, not even the run folder, for a scenario that cannot be read.
@@ -188,9 +198,16 @@ int fly(const FlyOptions& o, const char* argv0) {
     std::fprintf(stderr, "%s\n", err.what().c_str());
     return 2;
   }
+  if (!draws.empty() && !sim.disperse(sweep::hostDispersion(draws), &msg)) {
+    world.reset();
+    if (newFolder) fs::remove_all(opt.outDir, ec);
+    std::fprintf(stderr, "%s: %s\n", o.dispersions.c_str(), msg.c_str());
+    return 2;
+  }
   loading = false;
   if (!o.quiet) {
     printHeader(scenario, runFacts(opt.outDir, sim), opt.dt, opt.outDir);
+    for (const sweep::Draw& d : draws) std::printf("  draw     %s = %.6g\n", d.name.c_str(), d.value);
     for (const host::Event& e : loadEvents) events.print(e);
   }
 
@@ -198,6 +215,7 @@ int fly(const FlyOptions& o, const char* argv0) {
   const std::string tracePath =
       o.trace.empty() && o.reportWanted ? (fs::path(opt.outDir) / "trace.csv").string() : o.trace;
   Trace trace;
+  for (const sweep::Draw& d : draws) record.note("draw." + d.name, d.value);
   if ((!tracePath.empty() && !trace.open(tracePath, &msg)) || !record.open(opt.outDir, sim, scenario, tracePath, &msg)) {
     std::fprintf(stderr, "%s\n", msg.c_str());
     return 1;
@@ -207,7 +225,8 @@ int fly(const FlyOptions& o, const char* argv0) {
   watch.update(sim.simTime());
   Autopilots autopilots;
   autopilots.follow(sim);
-  trace.row(sim, watch);
+  AscentLosses ascent;
+  trace.row(sim, watch, ascent.now());
   double nextTrace = o.traceStep, nextStatus = kStatusEvery;
   size_t nextAction = 0;
   bool autopilotEngaged = false;
@@ -238,8 +257,10 @@ int fly(const FlyOptions& o, const char* argv0) {
       if (t >= kLongestRun) break;
       if (!busy && watch.anyFree() && t - watch.lastFiring() >= kCoastAfterFiring) break;
     }
+    ascent.before(oapiGetFocusInterface(), t);
     sim.step();
     t = sim.simTime();
+    ascent.after(oapiGetFocusInterface(), t);
     watch.update(t);
     record.step(t);
     events.endFrame(t);
@@ -249,7 +270,7 @@ int fly(const FlyOptions& o, const char* argv0) {
     }
     for (const std::string& l : watch.takeLiftoffs())
       if (!o.quiet) std::printf("[%9.2f] lift-off %s\n", t, l.c_str());
-    for (; t >= nextTrace - 1e-9; nextTrace += o.traceStep) trace.row(sim, watch);
+    for (; t >= nextTrace - 1e-9; nextTrace += o.traceStep) trace.row(sim, watch, ascent.now());
     for (; t >= nextStatus - 1e-9; nextStatus += kStatusEvery)
       if (!o.quiet) std::printf("%s\n", statusLine(sim, watch).c_str());
   }
@@ -268,7 +289,7 @@ int fly(const FlyOptions& o, const char* argv0) {
     std::fprintf(stderr, "%s\n", msg.c_str());
     rc = 1;
   }
-  if (!record.finish(sim, &msg)) {
+  if (!record.finish(sim, ascent.iniText(), &msg)) {
     std::fprintf(stderr, "%s\n", msg.c_str());
     rc = 1;
   }

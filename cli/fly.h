@@ -22,6 +22,8 @@ struct FlyOptions {
   std::optional<int64_t> clock;  // calendar time the modules read; unset: the real time
   std::string targetVessel;            // the launcher flies into this vessel's orbital plane
   std::optional<double> targetLanDeg;  // ... or into the plane of this node (and its TGT_INC)
+  std::string dispersions;       // a [dispersions] table to draw one dispersed flight from
+  uint64_t seed = 1;             // ... with this seed
 };
 
 // Exit code: 0 ok, 2 bad input.

@@ -65,13 +65,20 @@ int main(int argc, char** argv) {
                   "fly into the plane of this ascending node [deg] and the launcher's TGT_INC (TGT_LAN)")
       ->check(within({0, 360, "deg"}))
       ->excludes("--target-vessel");
+  CLI::Option* dispOpt = fly->add_option(
+      "--dispersions", fo.dispersions, "fly one dispersed flight, drawn from the [dispersions] table of this file");
+  fly->add_option("--seed", fo.seed, "the seed of the dispersed flight's draws")->capture_default_str()->needs(dispOpt);
   CLI::Option* reportOpt =
       fly->add_option("--report", fo.report, "write the flight report page (default: report.html in the run folder)")
           ->expected(0, 1);
 
   talvor::ReportOptions ro;
   CLI::App* rep = app.add_subcommand("report", "make the flight report page of a run flown with --trace");
-  rep->add_option("run", ro.runDir, "the run folder")->required();
+  CLI::Option* runArg = rep->add_option("run", ro.runDir, "the run folder");
+  CLI::Option* compareOpt =
+      rep->add_option("--compare", ro.compare, "overlay two or more run folders on one page (compare.html)")
+          ->expected(2, -1);
+  runArg->excludes(compareOpt);
   rep->add_option("-o,--out", ro.out, "the page to write (default: report.html in the run folder)");
 
   talvor::CapabilityOptions co;

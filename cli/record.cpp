@@ -119,6 +119,7 @@ bool RunRecord::open(const std::string& runDir, host::Simulation& sim, const std
                                {&f.payloadKg, "payload_kg"}})
       if (!value->empty()) ini += std::string(name) + " = " + *value + "\n";
   }
+  ini += notes_;
   if (!host::writeWhole((fs::path(runDir) / "run.ini").string(), ini, err) ||
       !eventsFile_.open((fs::path(runDir) / "events.csv").string(), err)) {
     *err = runDir + ": cannot write the run record: " + *err;
@@ -149,6 +150,12 @@ bool RunRecord::open(const std::string& runDir, host::Simulation& sim, const std
   for (const host::Event& e : early_) event(e);
   early_.clear();
   return true;
+}
+
+void RunRecord::note(const std::string& key, double value) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.10g", value);
+  notes_ += key + " = " + buf + "\n";
 }
 
 void RunRecord::event(const host::Event& e) {
@@ -185,8 +192,12 @@ void RunRecord::step(double simt) {
   released_.clear();
 }
 
-bool RunRecord::finish(const host::Simulation& sim, std::string* err) {
+bool RunRecord::finish(const host::Simulation& sim, const std::string& ascent, std::string* err) {
   if (!events_) return true;
+  if (!ascent.empty() && !host::writeWhole((fs::path(dir_) / "ascent.ini").string(), ascent, err)) {
+    *err = dir_ + ": cannot write the run record: " + *err;
+    return false;
+  }
   events_ = nullptr;
   if (!eventsFile_.commit(err)) {
     *err = dir_ + ": cannot write the run record: " + *err;

@@ -5,6 +5,9 @@
 //                and "released": a vessel let go by the one that carried it,
 //                whose class is the text), a repeat in the next frame folded
 //                into the first;
+//   ascent.ini   the focus vessel's ascent at cut-off: its ideal velocity and
+//                gravity, drag and steering losses (m/s), velocity gained,
+//                largest dynamic pressure and q times angle of attack, and when;
 //   vessels.csv  every vessel at the end of the run and its fate: landed where
 //                it came down, in orbit, or falling, with where it will come
 //                down (drag left out).
@@ -43,10 +46,13 @@ class RunRecord {
   bool open(const std::string& runDir, host::Simulation& sim, const std::string& scenario,
             const std::string& tracePath, std::string* err);
   void event(const host::Event& e);
+  // A value for run.ini (given before open): a dispersed flight's draws.
+  void note(const std::string& key, double value);
   // After every step: notes what was let go in it (the world tells what was
   // attached and released; nothing else is looked at).
   void step(double simt);
-  bool finish(const host::Simulation& sim, std::string* err);
+  // `ascent`: the ascent's figures for ascent.ini (none: no file).
+  bool finish(const host::Simulation& sim, const std::string& ascent, std::string* err);
   ~RunRecord();
 
  private:
@@ -56,6 +62,7 @@ class RunRecord {
   double dt_ = 0;
   std::map<std::tuple<int, std::string, std::string>, double> lastSeen_;
   std::vector<host::Event> early_;  // events of the scenario's load, before open
+  std::string notes_;               // run.ini lines given before open
   bool opened_ = false;
   host::Simulation* sim_ = nullptr;
   int listener_ = 0;

@@ -198,7 +198,9 @@ const std::vector<std::pair<std::string, int>>& pageColumns() {
       {"time_s", 2},           {"altitude_m", 0},     {"surface_speed_ms", 1}, {"orbital_speed_ms", 1},
       {"dynamic_pressure_pa", 0}, {"mach", 2},         {"pitch_deg", 2},        {"heading_deg", 2},
       {"main_throttle", 3},    {"acceleration_ms2", 3}, {"mass_kg", 0},         {"latitude_deg", 3},
-      {"longitude_deg", 3},    {"apoapsis_m", 0},     {"periapsis_m", 0}};
+      {"longitude_deg", 3},    {"apoapsis_m", 0},     {"periapsis_m", 0},          {"ideal_dv_ms", 1},
+      {"gravity_loss_ms", 1},  {"drag_loss_ms", 1},   {"steering_loss_ms", 1}, {"angle_of_attack_deg", 2},
+      {"q_alpha_pa_deg", 0}};
   return c;
 }
 
@@ -348,6 +350,28 @@ std::string dataJson(const fs::path& runDir, const std::map<std::string, std::st
     << ",\"cutoff_met_s\":" << jsonNumber(lr.value("MET [s]")) << ",\"tolerance_m\":" << jsonNumber(kOrbitTolerance)
     << "}";
   j << ",\"launchReport\":" << (lr.text.empty() ? "null" : jsonString(lr.text));
+  // The ascent's figures at cut-off (runs flown before they were kept have none).
+  bool firstItem = true;
+  j << ",\"ascent\":";
+  const auto ascent = readIni(runDir / "ascent.ini");
+  if (ascent.empty()) {
+    j << "null";
+  } else {
+    for (const auto& [k, v] : ascent) {
+      j << (firstItem ? "{" : ",") << jsonString(k) << ":" << jsonNumber(toNumber(v), 3);
+      firstItem = false;
+    }
+    j << "}";
+  }
+  // A dispersed flight's draws.
+  j << ",\"draws\":{";
+  firstItem = true;
+  for (const auto& [k, v] : ini)
+    if (k.rfind("draw.", 0) == 0) {
+      j << (firstItem ? "" : ",") << jsonString(k.substr(5)) << ":" << jsonNumber(toNumber(v));
+      firstItem = false;
+    }
+  j << "}";
   j << ",\"start\":{\"lat\":" << jsonNumber(iniNum("start_latitude_deg")) << ",\"lng\":"
     << jsonNumber(iniNum("start_longitude_deg")) << "}";
 
@@ -421,46 +445,42 @@ std::string escapeScript(std::string s) {
 
 }  // namespace
 
-int writeReport(const std::string& runDir, const std::string& outArg, const char* argv0, std::string* err) {
-  const fs::path dir(runDir);
-  const std::string out = outArg.empty() ? (dir / "report.html").string() : outArg;
+namespace {
+
+// The data of one run, as the page reads it.
+std::string runData(const fs::path& dir) {
   std::error_code ec;
-  if (!fs::is_directory(dir, ec)) {
-    *err = runDir + ": no such run folder";
-    return 2;
+  if (!fs::is_directory(dir, ec)) throw BadInput{dir.string() + ": no such run folder"};
+  const auto ini = readIni(dir / "run.ini");
+  fs::path tracePath = dir / "trace.csv";
+  if (auto it = ini.find("trace"); it != ini.end() && fs::exists(it->second, ec)) tracePath = it->second;
+  if (!fs::exists(tracePath, ec))
+    throw BadInput{tracePath.string() + ": no trace in the run folder (fly the run with --trace or --report)"};
+  const Trace tr = readTrace(tracePath);
+  const bool haveEvents = fs::exists(dir / "events.csv", ec);
+  const auto events = readEvents(dir / "events.csv");
+  auto cls = ini.find("class");
+  const LaunchReport lr = readLaunchReport(dir, cls == ini.end() ? "" : cls->second);
+  return dataJson(dir, ini, tr, events, lr, haveEvents);
+}
+
+// The page: the script and style sheet inlined with the data. Exit code as report's.
+int writePage(const std::string& title, const std::string& data, const std::string& out, const char* argv0,
+              std::string* err) {
+  const fs::path assets = programDir(argv0);
+  const std::string js = readFile(assets / "talvor-report.js"), css = readFile(assets / "talvor-report.css");
+  if (js.empty()) {
+    *err = (assets / "talvor-report.js").string() + ": the report page's script is not built (the build needs Node and npm)";
+    return 1;
   }
-  std::string html;
-  try {
-    const auto ini = readIni(dir / "run.ini");
-    fs::path tracePath = dir / "trace.csv";
-    if (auto it = ini.find("trace"); it != ini.end() && fs::exists(it->second, ec)) tracePath = it->second;
-    if (!fs::exists(tracePath, ec))
-      throw BadInput{tracePath.string() + ": no trace in the run folder (fly the run with --trace or --report)"};
-    const Trace tr = readTrace(tracePath);
-    const bool haveEvents = fs::exists(dir / "events.csv", ec);
-    const auto events = readEvents(dir / "events.csv");
-    auto cls = ini.find("class");
-    const LaunchReport lr = readLaunchReport(dir, cls == ini.end() ? "" : cls->second);
-    const fs::path assets = programDir(argv0);
-    const std::string js = readFile(assets / "talvor-report.js"), css = readFile(assets / "talvor-report.css");
-    if (js.empty()) {
-      *err = (assets / "talvor-report.js").string() + ": the report page's script is not built (the build needs Node and npm)";
-      return 1;
-    }
-    std::string title = "Flight report";
-    if (auto f = ini.find("focus"); f != ini.end()) title += ": " + f->second;
-    std::string safeTitle;
-    for (char c : title) safeTitle += c == '<' ? std::string("&lt;") : c == '&' ? std::string("&amp;") : std::string(1, c);
-    html = "<!doctype html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n"
-           "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" + safeTitle +
-           "</title>\n<style>\n" + escapeScript(css) + "</style>\n</head><body>\n<div id=\"app\"></div>\n"
-           "<script id=\"flight-data\" type=\"application/json\">" +
-           dataJson(dir, ini, tr, events, lr, haveEvents) + "</script>\n<script>\n" + escapeScript(js) +
-           "</script>\n</body></html>\n";
-  } catch (const BadInput& e) {
-    *err = e.what;
-    return 2;
-  }
+  std::string safeTitle;
+  for (char c : title) safeTitle += c == '<' ? std::string("&lt;") : c == '&' ? std::string("&amp;") : std::string(1, c);
+  const std::string html = "<!doctype html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n"
+                           "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" +
+                           safeTitle + "</title>\n<style>\n" + escapeScript(css) +
+                           "</style>\n</head><body>\n<div id=\"app\"></div>\n"
+                           "<script id=\"flight-data\" type=\"application/json\">" +
+                           data + "</script>\n<script>\n" + escapeScript(js) + "</script>\n</body></html>\n";
   std::string why;
   if (!host::writeWhole(out, html, &why)) {
     *err = "cannot write the report: " + why;
@@ -469,8 +489,51 @@ int writeReport(const std::string& runDir, const std::string& outArg, const char
   return 0;
 }
 
+}  // namespace
+
+int writeReport(const std::string& runDir, const std::string& outArg, const char* argv0, std::string* err) {
+  const fs::path dir(runDir);
+  const std::string out = outArg.empty() ? (dir / "report.html").string() : outArg;
+  std::string data, title = "Flight report";
+  try {
+    data = runData(dir);
+    const auto ini = readIni(dir / "run.ini");
+    if (auto f = ini.find("focus"); f != ini.end()) title += ": " + f->second;
+  } catch (const BadInput& e) {
+    *err = e.what;
+    return 2;
+  }
+  return writePage(title, data, out, argv0, err);
+}
+
+int writeComparison(const std::vector<std::string>& runDirs, const std::string& out, const char* argv0,
+                    std::string* err) {
+  std::string data = "{\"compare\":[";
+  try {
+    for (size_t i = 0; i < runDirs.size(); ++i) data += (i ? "," : "") + runData(runDirs[i]);
+  } catch (const BadInput& e) {
+    *err = e.what;
+    return 2;
+  }
+  data += "]}";
+  return writePage("Flight comparison", data, out, argv0, err);
+}
+
 int report(const ReportOptions& o, const char* argv0) {
   std::string err;
+  if (!o.compare.empty()) {
+    const std::string out = o.out.empty() ? "compare.html" : o.out;
+    if (int rc = writeComparison(o.compare, out, argv0, &err); rc != 0) {
+      std::fprintf(stderr, "%s\n", err.c_str());
+      return rc;
+    }
+    std::printf("talvor: flight comparison %s\n", out.c_str());
+    return 0;
+  }
+  if (o.runDir.empty()) {
+    std::fprintf(stderr, "report: give a run folder, or --compare and two or more\n");
+    return 2;
+  }
   const std::string out = o.out.empty() ? (fs::path(o.runDir) / "report.html").string() : o.out;
   int rc = writeReport(o.runDir, out, argv0, &err);
   if (rc != 0) {

@@ -6,17 +6,24 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace talvor {
 
 struct ReportOptions {
   std::string runDir;
-  std::string out;  // empty: report.html in the run folder
+  std::string out;  // empty: report.html in the run folder (compare.html here when comparing)
+  std::vector<std::string> compare;  // two or more run folders overlaid on one page
 };
 
 // Exit code: 0 ok, 2 a missing or malformed trace or run folder, 1 when the
 // page cannot be written (or its script is not built).
 int report(const ReportOptions& o, const char* argv0);
+
+// One page that overlays the runs' flights on the same plots, with the
+// differences of their key figures from the first run's.
+int writeComparison(const std::vector<std::string>& runDirs, const std::string& out, const char* argv0,
+                    std::string* err);
 
 // The same for the fly command, after the run: `out` written from `runDir`.
 // On failure, *err says why and the exit code is returned.

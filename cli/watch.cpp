@@ -287,11 +287,12 @@ bool Trace::open(const std::string& path, std::string* err) {
   std::fprintf(f_,
                "time_s,met_s,vessel,class,stage,altitude_m,surface_speed_ms,orbital_speed_ms,pitch_deg,heading_deg,"
                "mass_kg,main_throttle,dynamic_pressure_pa,mach,acceleration_ms2,latitude_deg,longitude_deg,apoapsis_m,"
-               "periapsis_m,inclination_deg,own_altitude_m\n");
+               "periapsis_m,inclination_deg,own_altitude_m,ideal_dv_ms,gravity_loss_ms,drag_loss_ms,steering_loss_ms,"
+               "angle_of_attack_deg,q_alpha_pa_deg\n");
   return true;
 }
 
-void Trace::row(const host::Simulation& sim, const FlightWatch& watch) {
+void Trace::row(const host::Simulation& sim, const FlightWatch& watch, const AscentFigures& ascent) {
   VESSEL* v = oapiGetFocusInterface();
   if (!f_ || !v) return;
   double simt = sim.simTime();
@@ -320,7 +321,13 @@ void Trace::row(const host::Simulation& sim, const FlightWatch& watch) {
   // While it hangs on another vessel, altitude_m is that vessel's (a launcher
   // on its pad reads the pad's); this is the vessel's own.
   const std::optional<double> held = heldAltitude(v);
-  std::fprintf(f_, "%s\n", held ? fmt("%.2f", *held).c_str() : "");
+  std::fprintf(f_, "%s,", held ? fmt("%.2f", *held).c_str() : "");
+  // The ascent's losses so far (from lift-off on).
+  if (ascent.flown)
+    std::fprintf(f_, "%.3f,%.3f,%.3f,%.3f,%.4f,%.2f\n", ascent.ideal, ascent.gravity, ascent.drag, ascent.steering,
+                 ascent.alphaDeg, ascent.qAlpha);
+  else
+    std::fprintf(f_, ",,,,,\n");
 }
 
 bool Trace::finish(std::string* err) {

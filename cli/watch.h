@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "ascent.h"
 #include "hostsim.h"
 #include "safefile.h"
 
@@ -77,7 +78,7 @@ class FlightWatch {
 class Trace {
  public:
   bool open(const std::string& path, std::string* err);
-  void row(const host::Simulation& sim, const FlightWatch& watch);
+  void row(const host::Simulation& sim, const FlightWatch& watch, const AscentFigures& ascent);
   bool finish(std::string* err);
 
  private:

@@ -1,6 +1,6 @@
 // Sweep files (TOML): any text is read as a sweep or refused with a message
 // naming the file and line. A sweep that is read can be flown: every launch it
-// counts has inputs that `talvor fly` would take.
+// counts has inputs that `talvor fly` would take, and draws the host can fly.
 #include <cmath>
 #include <cstring>
 
@@ -19,6 +19,12 @@ void checkLaunch(const sweep::Sweep& s, long number) {
   // The limits of `talvor fly --dt` and `--clock`.
   if (l.dt < 1e-4 || l.dt > 10) fuzz::fail(which + "dt_s " + std::to_string(l.dt) + " that --dt refuses");
   if (l.clock < 0 || l.clock > 1000000000000) fuzz::fail(which + "clock " + std::to_string(l.clock) + " that --clock refuses");
+  // Its draws are numbers, and the host is handed factors it can fly with.
+  for (const sweep::Draw& d : l.draws)
+    if (!std::isfinite(d.value)) fuzz::fail(which + "draw " + d.name + " is not a number");
+  const host::Dispersion h = sweep::hostDispersion(l.draws);
+  for (double f : {h.thrust.all, h.isp.all, h.propellant.all, h.dryMass, h.drag, h.density.scale})
+    if (!std::isfinite(f) || f <= 0) fuzz::fail(which + "a dispersion factor " + std::to_string(f));
 }
 
 }  // namespace

@@ -201,7 +201,7 @@ int gather(const std::string& dir, const std::string& out) {
                    quote(specPath).c_str(), k, shards, quote(shardResult(dir, k, shards)).c_str());
     return 1;
   }
-  if (!writeSorted(out, rows, &err)) {
+  if (!writeSorted(out, headerLine(*sw), rows, &err)) {
     std::fprintf(stderr, "%s\n", err.c_str());
     return 1;
   }

@@ -209,6 +209,9 @@ SetUp flyLaunch(const Launch& l, const Settings& s, const Installation& inst, co
     if (!sim.loadScenario((dir / "start.scn").string(), &ierr)) {
       *err = ierr.what();
       setUp = false;
+    } else if (!l.draws.empty() && !sim.disperse(hostDispersion(l.draws), &why)) {
+      *err = why;
+      setUp = false;
     } else {
       const long checkEvery = std::max(1L, std::lround(1.0 / l.dt));
       last = look(sim);

@@ -45,7 +45,14 @@ const std::vector<std::string>& columns() {
   return c;
 }
 
+std::vector<std::string> columnsOf(const Sweep& s) {
+  std::vector<std::string> c = columns();
+  for (const std::string& n : drawNames(s.dispersions)) c.push_back("draw." + n);
+  return c;
+}
+
 std::string headerLine() { return join(columns()); }
+std::string headerLine(const Sweep& s) { return join(columnsOf(s)); }
 
 std::vector<std::string> inputFields(const Launch& l) {
   return {std::to_string(l.number),
@@ -79,6 +86,7 @@ std::string formatRow(const Launch& l, const Outcome& o) {
                         fmt("%.2f", o.holdS), fmt("%.0f", held ? o.holdAtS : none), text(o.holdReason),
                         fmt("%.2f", o.simS), text(o.note), fmt("%.3f", o.wallS)})
     f.push_back(s);
+  for (const Draw& d : l.draws) f.push_back(fmt("%.10g", d.value));
   return join(f);
 }
 
@@ -120,13 +128,23 @@ bool readResults(const std::string& path, const Expect& expect, bool mayBeMissin
       return false;
     };
     if (lineNo == 1) {
-      if (line != headerLine()) return fail("not a sweep result file of this version (its header differs)");
+      // Without a sweep to compare with, any draws of a dispersed sweep may follow.
+      out->header = splitRow(line);
+      const auto& base = columns();
+      const bool ours = expect.sweep ? line == headerLine(*expect.sweep)
+                                     : out->header.size() >= base.size() &&
+                                           std::equal(base.begin(), base.end(), out->header.begin()) &&
+                                           std::all_of(out->header.begin() + base.size(), out->header.end(),
+                                                       [](const std::string& c) { return c.rfind("draw.", 0) == 0; });
+      if (!ours)
+        return fail(expect.sweep ? "not a result file of this sweep (its header differs from " + headerLine(*expect.sweep) + ")"
+                                 : "not a sweep result file of this version (its header differs)");
       out->wholeBytes = offset;
       continue;
     }
     const std::vector<std::string> f = splitRow(line);
-    if (f.size() != columns().size())
-      return fail("expected " + std::to_string(columns().size()) + " columns, found " + std::to_string(f.size()));
+    if (f.size() != out->header.size())
+      return fail("expected " + std::to_string(out->header.size()) + " columns, found " + std::to_string(f.size()));
     // Written as formatRow writes it, or another file's row might pass for this one's.
     long n = 0;
     const char* end = f[0].data() + f[0].size();
@@ -142,6 +160,12 @@ bool readResults(const std::string& path, const Expect& expect, bool mayBeMissin
         if (f[i] != want[i])
           return fail("launch " + f[0] + " has " + columns()[i] + " " + f[i] + " but in " + expect.sweep->file +
                       " it has " + want[i] + ": the file belongs to another sweep");
+      // The draws are inputs too: another seed or table made these.
+      const std::vector<std::string> all = splitRow(formatRow(expect.sweep->launch(n), Outcome{}));
+      for (size_t i = columns().size(); i < f.size(); ++i)
+        if (f[i] != all[i])
+          return fail("launch " + f[0] + " has " + out->header[i] + " " + f[i] + " but " + expect.sweep->file +
+                      " draws " + all[i] + ": the file belongs to another sweep or seed");
     }
     if (expect.shard > 0 && !inShard(n, expect.shard, expect.shards))
       return fail("launch " + f[0] + " is not in shard " + std::to_string(expect.shard) + " of " +
@@ -153,10 +177,11 @@ bool readResults(const std::string& path, const Expect& expect, bool mayBeMissin
   return true;
 }
 
-bool writeSorted(const std::string& path, const std::map<long, std::string>& rows, std::string* err) {
+bool writeSorted(const std::string& path, const std::string& header, const std::map<long, std::string>& rows,
+                 std::string* err) {
   host::SafeFile out;
   if (!out.open(path, err)) return false;
-  out.write(headerLine() + '\n');
+  out.write(header + '\n');
   for (const auto& [n, row] : rows) out.write(row + '\n');
   return out.commit(err);
 }

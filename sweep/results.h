@@ -15,9 +15,13 @@
 
 namespace sweep {
 
+// The columns every result file has; a dispersed sweep's rows go on with one
+// column per drawn value, "draw.<parameter>" (drawNames), in the table's units.
 const std::vector<std::string>& columns();
+std::vector<std::string> columnsOf(const Sweep& s);
 std::string headerLine();
 constexpr int kInputColumns = 16;  // launch ... launch_offset_s
+std::string headerLine(const Sweep& s);
 
 std::string formatRow(const Launch& l, const Outcome& o);
 // The input columns of a launch, as formatRow writes them.
@@ -26,6 +30,7 @@ std::vector<std::string> splitRow(const std::string& line);
 
 struct ResultRows {
   std::map<long, std::string> rows;  // launch number -> row (without newline)
+  std::vector<std::string> header;   // the file's columns
   long wholeBytes = 0;               // bytes of the file up to its last whole row
   bool cutShort = false;             // a last row without its newline was dropped
 };
@@ -42,7 +47,8 @@ struct Expect {
 // fails with "file:line: message".
 bool readResults(const std::string& path, const Expect& expect, bool mayBeMissing, ResultRows* out, std::string* err);
 
-// Writes rows in launch order to path, whole or not at all.
-bool writeSorted(const std::string& path, const std::map<long, std::string>& rows, std::string* err);
+// Writes the header and the rows in launch order to path, whole or not at all.
+bool writeSorted(const std::string& path, const std::string& header, const std::map<long, std::string>& rows,
+                 std::string* err);
 
 }  // namespace sweep

@@ -131,7 +131,7 @@ int runLocal(const Sweep& sweep, const Installation& inst, const RunOptions& o) 
       std::fprintf(stderr, "%s\n", err.c_str());
       return 2;
     }
-    if (!writeSorted(o.out, linked.rows, &err)) {
+    if (!writeSorted(o.out, headerLine(sweep), linked.rows, &err)) {
       std::fprintf(stderr, "%s\n", err.c_str());
       return 1;
     }
@@ -172,7 +172,7 @@ int runLocal(const Sweep& sweep, const Installation& inst, const RunOptions& o) 
   skipFlown();
   // Continue the file after its last whole row; a new file starts with the header.
   if (::ftruncate(fd, have.wholeBytes) != 0 || ::lseek(fd, 0, SEEK_END) < 0 ||
-      (have.wholeBytes == 0 && !writeAll(fd, headerLine() + "\n"))) {
+      (have.wholeBytes == 0 && !writeAll(fd, headerLine(sweep) + "\n"))) {
     std::fprintf(stderr, "%s: cannot write the result file: %s\n", o.out.c_str(), std::strerror(errno));
     ::close(fd);
     return 1;
@@ -319,7 +319,7 @@ int runLocal(const Sweep& sweep, const Installation& inst, const RunOptions& o) 
       return 130;
     }
     // Every launch is in: the file in launch order, as gather writes it.
-    if (!writeSorted(o.out, done.rows, &err)) {
+    if (!writeSorted(o.out, headerLine(sweep), done.rows, &err)) {
       std::fprintf(stderr, "%s\n", err.c_str());
       return 1;
     }

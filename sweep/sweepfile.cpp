@@ -254,9 +254,10 @@ Sweep build(const toml::table& root, const std::string& path) {
   Sweep s;
   s.file = path;
   for (auto&& [k, v] : root)
-    if (k != "sweep" && k != "axes" && k != "failures")
+    if (k != "sweep" && k != "axes" && k != "failures" && k != "dispersions")
       throw Fail{static_cast<int>(k.source().begin.line),
-                 "unknown table \"" + std::string(k.str()) + "\" (a sweep file has [sweep], [failures] and [axes] or [[axes]])"};
+                 "unknown table \"" + std::string(k.str()) +
+                     "\" (a sweep file has [sweep], [failures], [dispersions] and [axes] or [[axes]])"};
   if (const toml::node* n = root.get("failures")) {
     const toml::table* t = n->as_table();
     if (!t) throw Fail{lineOf(*n), "failures: expected a table of chances in percent"};
@@ -330,6 +331,7 @@ Sweep build(const toml::table& root, const std::string& path) {
                                  std::to_string(total)};
     s.sample = samplePositions(total, *sampleSize, seed);
   }
+  s.seed = seed;
   return s;
 }
 
@@ -390,6 +392,7 @@ Launch Sweep::launch(long number) const {
     if (pos < g.size()) {
       Launch l = g.launch(pos);
       l.number = number;
+      if (!dispersions.empty()) l.draws = drawDispersions(dispersions, seed, number);
       return l;
     }
     pos -= g.size();
@@ -400,7 +403,15 @@ Launch Sweep::launch(long number) const {
 std::optional<Sweep> parse(const std::string& text, const std::string& path, std::string* err) {
   try {
     toml::table root = toml::parse(text, path);
-    return build(root, path);
+    Sweep s = build(root, path);
+    std::string why;
+    std::optional<Dispersions> d = parseDispersions(text, path, false, &why);
+    if (!why.empty()) {
+      *err = why;
+      return std::nullopt;
+    }
+    if (d) s.dispersions = std::move(*d);
+    return s;
   } catch (const toml::parse_error& e) {
     *err = path + ":" + std::to_string(e.source().begin.line) + ": " + std::string(e.description());
   } catch (const Fail& f) {

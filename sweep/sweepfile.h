@@ -3,7 +3,7 @@
 // values; the sweep is the product of the axes (of each [[axes]] group, one
 // after the other), or a random sample of it with a seed. Launches are
 // numbered from 1 in that order, and every runner (local, GNU parallel, Slurm)
-// flies the same numbers with the same inputs.
+// flies the same numbers with the same inputs, dispersed ones included.
 #pragma once
 
 #include <array>
@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "dispersions.h"
 #include "flight_limits.h"
 
 namespace sweep {
@@ -31,6 +32,7 @@ struct Launch {
   int guidance = 0;         // insertion guidance (scenario key GUIDANCE): 0 powered explicit, 1 unified
   double lanDeg = -1;       // node of a target plane (TGT_LAN, with incDeg; unified guidance); below 0: none
   double launchOffsetS = 0; // with a target plane: lift-off this long after the site crosses it
+  std::vector<Draw> draws;  // a dispersed sweep's values for this launch (from the seed and the number)
 };
 
 // What holds for every launch of the sweep.
@@ -75,6 +77,8 @@ class Sweep {
 
   std::vector<Group> groups;
   std::vector<long> sample;  // sorted 0-based product positions when sampled; empty: the whole product
+  Dispersions dispersions;   // [dispersions]: drawn for each launch from the seed and its number
+  uint64_t seed = 1;
 };
 
 // Reads a sweep file. On bad input returns nothing and sets err to

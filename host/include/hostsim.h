@@ -203,6 +203,48 @@ struct VesselPose {
 VesselLook describeVessel(OBJHANDLE vessel);
 VesselPose poseOf(OBJHANDLE vessel);
 
+// ---------------------------------------------------------------------------
+// A dispersed flight: values drawn for one launch, which the host applies to
+// what the modules ask of it, so a module flies a slightly different vehicle
+// through slightly different air without knowing. Every factor is 1 and every
+// offset 0 by default: an undispersed world flies exactly as without this.
+//
+// A stage is a propellant resource of the dispersed vessel, numbered by the
+// order the vessel made its resources (1 the first made); a thruster belongs to
+// the stage of the resource that feeds it, so a resource's thrust factor
+// follows it when the module moves thrusters between resources.
+struct StageFactors {
+  double all = 1;                 // for every resource
+  std::map<int, double> stage;    // resource number -> factor, on top of `all`
+  double of(int number) const {
+    auto it = stage.find(number);
+    return it == stage.end() ? all : all * it->second;
+  }
+};
+// The wind at one height: speed [m/s] and the direction it blows from [deg,
+// clockwise from north]. Levels go up in altitude; between two, both are interpolated linearly
+// (the direction the short way round); below the lowest the lowest holds,
+// above the highest the air is calm.
+struct WindLevel {
+  double altitude = 0, speed = 0, fromDeg = 0;
+};
+// The air's density as flown: rho(h) = scale rho0(h) (1 + wave sin(2 pi h / wavelength + phase)).
+struct DensityDispersion {
+  double scale = 1, wave = 0, wavelength = 15000, phase = 0;  // -, -, m, rad
+};
+struct Dispersion {
+  std::string vessel;  // the dispersed vessel; empty: the focus vessel
+  StageFactors thrust, isp, propellant;  // thrust at a given level; propellant per thrust; propellant loaded
+  double dryMass = 1;  // the vessel's empty mass as flown, per the mass the module gives
+  double drag = 1;     // its drag (a factor on the drag coefficients)
+  DensityDispersion density;
+  std::vector<WindLevel> wind;  // every vessel flies in it; empty: calm
+  double liftoffDelay = 0;      // s: the whole flight happens this much later on the calendar
+  // The vessel's attitude when it first flies free (off the pad), turned from
+  // the attitude it had by pitch (about its x axis), yaw (y) and roll (z) [rad].
+  VECTOR3 liftoffAttitude{};
+};
+
 class Simulation {
  public:
   explicit Simulation(const SimOptions& opt);
@@ -263,6 +305,14 @@ class Simulation {
   // enough for every step; a vessel of a data-only class has none.
   std::map<std::string, std::string> ownKeys(OBJHANDLE vessel, const std::vector<std::string>& keys) const;
   std::string logPath() const;
+
+  // Applies a dispersion to the loaded world (after loadScenario, before the
+  // first step): the dispersed vessel's propellant resources and those it makes
+  // later, its masses and drag, the air and the calendar. False with err when
+  // the vessel is not there.
+  bool disperse(const Dispersion& d, std::string* err);
+  // The air's motion over the ground (empty: calm), without any other dispersion.
+  void setWind(const std::vector<WindLevel>& levels);
 
   // ---- The world's changes (WorldChange), and what a driver asks after each step.
   // A listener hears every change until it stops; ids are never reused in a process.

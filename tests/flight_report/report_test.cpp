@@ -92,7 +92,8 @@ TEST_F(FlightReport, FlyReportIsTheReportOfItsRunFolder) {
   const std::string trace = readFile(run / "trace.csv");
   EXPECT_EQ(trace.rfind("time_s,met_s,vessel,class,stage,altitude_m,surface_speed_ms,orbital_speed_ms,pitch_deg,"
                         "heading_deg,mass_kg,main_throttle,dynamic_pressure_pa,mach,acceleration_ms2,latitude_deg,"
-                        "longitude_deg,apoapsis_m,periapsis_m,inclination_deg,own_altitude_m\n", 0), 0u);
+                        "longitude_deg,apoapsis_m,periapsis_m,inclination_deg,own_altitude_m,ideal_dv_ms,gravity_loss_ms,"
+                        "drag_loss_ms,steering_loss_ms,angle_of_attack_deg,q_alpha_pa_deg\n", 0), 0u);
   // The run record: the launch, its events and where its parts went.
   EXPECT_NE(readFile(run / "run.ini").find("payload_kg = 3200\n"), std::string::npos);
   const std::string events = readFile(run / "events.csv");
@@ -112,6 +113,25 @@ TEST_F(FlightReport, FlyReportIsTheReportOfItsRunFolder) {
   EXPECT_EQ(html.find("<script src"), std::string::npos);  // everything inline
   EXPECT_NE(html.find("\"status\":\"reached\""), std::string::npos);
   EXPECT_EQ(html.find("Payload release"), std::string::npos) << "leaving the pad is no payload release";
+
+  // The ascent's losses add up: what the engines gave (thrust over mass, the
+  // rocket equation over the propellant burnt) less gravity, drag and steering
+  // is the speed gained from lift-off to cut-off.
+  std::map<std::string, double> a;
+  {
+    std::istringstream in(readFile(run / "ascent.ini"));
+    for (std::string line; std::getline(in, line);)
+      if (auto eq = line.find(" = "); eq != std::string::npos) a[line.substr(0, eq)] = std::stod(line.substr(eq + 3));
+  }
+  ASSERT_EQ(a.size(), 10u) << readFile(run / "ascent.ini");
+  EXPECT_GT(a["ideal_dv_ms"], 8000);
+  for (const char* loss : {"gravity_loss_ms", "drag_loss_ms", "steering_loss_ms"}) EXPECT_GT(a[loss], 10) << loss;
+  EXPECT_NEAR(a["ideal_dv_ms"] - a["gravity_loss_ms"] - a["drag_loss_ms"] - a["steering_loss_ms"],
+              a["velocity_gained_ms"], 2.0);
+  EXPECT_GT(a["max_q_time_s"], a["liftoff_time_s"] + 20);
+  EXPECT_GT(a["max_q_pa"], 10000);
+  EXPECT_GT(a["max_q_alpha_pa_deg"], 0);
+  EXPECT_NE(html.find("\"ascent\":{\"drag_loss_ms\""), std::string::npos) << "the page has them";
 }
 
 // Links planted in a reused run folder, as the temporary of each file a run

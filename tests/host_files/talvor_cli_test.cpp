@@ -86,12 +86,20 @@ TEST_F(TalvorCommand, TracesALaunchersOwnClockAndStage) {
   EXPECT_NE(lineAt(r.out, "[    10.00] status").find("altitude 0.045 km, "), std::string::npos);
   EXPECT_NE(lineAt(r.out, "[    10.00] status").find("(hangs on PadTa, own altitude 26.2 m)"), std::string::npos) << r.out;
   EXPECT_EQ(lineAt(r.out, "[   130.00] status").find("hangs on"), std::string::npos) << r.out;
-  EXPECT_NE(csv.find(",inclination_deg,own_altitude_m\n"), std::string::npos);
+  EXPECT_NE(csv.find(",inclination_deg,own_altitude_m,ideal_dv_ms,gravity_loss_ms,drag_loss_ms,steering_loss_ms,"
+                     "angle_of_attack_deg,q_alpha_pa_deg\n"), std::string::npos);
   const std::string onPad = lineAt(csv, "\n0.000,"), flying = lineAt(csv, "\n130.000,");
   ASSERT_FALSE(onPad.empty() || flying.empty()) << csv.substr(0, 400);
   EXPECT_NE(onPad.find(",44.60,"), std::string::npos) << onPad;
-  EXPECT_EQ(onPad.substr(onPad.rfind(',')), ",26.21") << onPad;
-  EXPECT_EQ(flying.back(), ',') << flying;  // free: no own altitude apart
+  // The ascent's six columns follow: empty on the pad, counting once it flies.
+  auto withoutAscent = [](std::string l) {
+    for (int i = 0; i < 6; ++i) l.erase(l.rfind(','));
+    return l;
+  };
+  EXPECT_EQ(onPad.substr(onPad.size() - 6), ",,,,,,") << onPad;
+  EXPECT_EQ(withoutAscent(onPad).substr(withoutAscent(onPad).rfind(',')), ",26.21") << onPad;
+  EXPECT_EQ(withoutAscent(flying).back(), ',') << flying;  // free: no own altitude apart
+  EXPECT_NE(flying.back(), ',') << flying;
 }
 
 // The capability table: a row per launcher (two for one with boosters), a cell

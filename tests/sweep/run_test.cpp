@@ -331,4 +331,43 @@ TEST_F(SweepRun, FolderOfAKilledSweepIsRemovedByTheNext) {
   EXPECT_TRUE(fs::is_empty(tmp)) << fs::directory_iterator(tmp)->path();
 }
 
+// A dispersed sweep draws each launch's values from the seed and the launch
+// number alone: the same rows, draws included, whichever way it is flown.
+TEST_F(SweepRun, DispersedRowsAreTheSameAtAnyJobsAndAsShards) {
+  std::ofstream(dir / "d.toml") << "[sweep]\ncountdown_s = 5\ntime_limit_s = 12\nseed = 11\n[axes]\nvariant = \"C\"\n"
+                                   "payload_t = [1, 2, 3, 4]\n[dispersions]\n\"thrust.stage1\" = { normal = 3 }\n"
+                                   "\"wind.speed\" = { normal = 10, unit = \"m/s\" }\nliftoff_delay_s = { uniform = [0, 5] }\n";
+  // Without the wall time, wherever it stands.
+  auto rows = [&](const std::string& file) {
+    std::vector<std::string> out;
+    size_t wall = 0;
+    for (const std::string& l : lines((dir / file).string())) {
+      std::vector<std::string> f = sweep::splitRow(l);
+      if (out.empty()) wall = std::find(f.begin(), f.end(), "wall_s") - f.begin();
+      f.erase(f.begin() + wall);
+      std::string joined;
+      for (const std::string& x : f) joined += x + ",";
+      out.push_back(joined);
+    }
+    return out;
+  };
+  for (const char* jobs : {"1", "2"}) {
+    const Ran r = talvor(dir.string(), std::string("sweep d.toml --no-progress --jobs ") + jobs + " --out j" + jobs + ".csv");
+    ASSERT_EQ(r.code, 0) << r.err;
+  }
+  const Ran emit = talvor(dir.string(), "sweep d.toml --emit-jobs --shards 3 --shard-dir shards");
+  ASSERT_EQ(emit.code, 0) << emit.err;
+  for (const std::string& job : lines((dir / "shards" / "jobs.txt").string())) ASSERT_EQ(std::system(job.c_str()), 0) << job;
+  const Ran gathered = talvor(dir.string(), "sweep gather shards --out shards.csv");
+  ASSERT_EQ(gathered.code, 0) << gathered.err;
+
+  const std::vector<std::string> one = rows("j1.csv");
+  ASSERT_EQ(one.size(), 5u);
+  EXPECT_EQ(one[0].substr(one[0].size() - 56), "draw.liftoff_delay_s,draw.thrust.stage1,draw.wind.speed,");
+  auto wind = [](const std::string& row) { return row.substr(row.rfind(',', row.size() - 2)); };
+  EXPECT_NE(wind(one[1]), wind(one[2])) << "each launch draws its own";
+  EXPECT_EQ(rows("j2.csv"), one);
+  EXPECT_EQ(rows("shards.csv"), one);
+}
+
 }  // namespace

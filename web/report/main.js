@@ -5,11 +5,12 @@ import './style.css';
 import { fixed, G0, h, km, latLng, missionTime, signedKm } from './format.js';
 import { renderMap } from './map.js';
 import { renderPlots } from './plots.js';
+import { renderComparison } from './compare.js';
 
 const data = JSON.parse(document.getElementById('flight-data').textContent);
 performance.measure('data');
 const app = document.getElementById('app');
-const tr = data.trace;
+const tr = data.trace || {};
 const max = tr.max || {};
 const baseName = (p) => (p || '').split(/[\\/]/).pop();
 
@@ -43,6 +44,30 @@ function header() {
       fact('Max-q', max.dynamic_pressure_pa != null ? `${fixed(max.dynamic_pressure_pa / 1000, 1)} kPa` : '–'),
       fact('Peak acceleration', max.acceleration_ms2 != null ? `${fixed(max.acceleration_ms2 / G0, 2)} g` : '–'),
       fact('Highest altitude', max.altitude_m != null ? `${km(max.altitude_m)} km` : '–')));
+}
+
+// Where the velocity the engines gave went, at cut-off.
+function ascentTable() {
+  const a = data.ascent;
+  if (!a) return null;
+  const ms = (v) => `${fixed(v, 0)} m/s`;
+  const at = (t) => missionTime(t - a.liftoff_time_s);
+  const row = (name, value, note) => h('tr', {}, h('td', {}, name), h('td', { class: 'num' }, value), h('td', {}, note || ''));
+  const draws = Object.entries(data.draws || {});
+  return h('section', { class: 'card', id: 'ascent' },
+    h('h2', {}, 'Ascent: where the engines\' velocity went'),
+    h('table', { class: 'ascent' },
+      h('tbody', {},
+        row('ideal velocity', ms(a.ideal_dv_ms), 'thrust over mass from lift-off to cut-off'),
+        row('gravity loss', ms(a.gravity_loss_ms), 'gravity against the direction of flight'),
+        row('drag loss', ms(a.drag_loss_ms), 'the air against the direction of flight'),
+        row('steering loss', ms(a.steering_loss_ms), 'thrust not along the direction of flight'),
+        row('velocity gained', ms(a.velocity_gained_ms), 'inertial speed at cut-off less at lift-off'),
+        row('max-q', `${fixed(a.max_q_pa / 1000, 1)} kPa`, `at ${at(a.max_q_time_s)}`),
+        row('max q·α', `${fixed(a.max_q_alpha_pa_deg / 1000, 1)} kPa·deg`, `at ${at(a.max_q_alpha_time_s)}`))),
+    draws.length
+      ? h('p', { class: 'note' }, `A dispersed flight: ${draws.map(([k, v]) => `${k} ${fixed(v, 3)}`).join(', ')}.`)
+      : null);
 }
 
 function timelineTable() {
@@ -142,6 +167,8 @@ function render() {
   if (!track.length) mapBox.append(h('p', { class: 'note' }, 'This trace has no latitude and longitude columns: no ground track.'));
   performance.measure('map', { start: t1 });
   app.append(h('div', { class: 'pair' }, orbitTable(), vesselsTable()));
+  const ascent = ascentTable();
+  if (ascent) app.append(ascent);
   app.append(h('section', { class: 'card wide', id: 'launch-report' }, h('h2', {}, 'Launch report'),
     data.launchReport ? h('pre', {}, data.launchReport) : h('p', {}, 'The launcher wrote no launch report.')));
   const thinned = tr.every > 1 ? ` The plots show every ${tr.every}th row; the figures above come from all of them.` : '';
@@ -149,4 +176,5 @@ function render() {
   document.body.dataset.ready = '1';
 }
 
-render();
+if (data.compare) renderComparison(app, data.compare);
+else render();

@@ -6,7 +6,7 @@ const COLORS = ['#1f5fa8', '#d1495b', '#2a9d8f', '#e9a23b', '#6d597a'];
 
 // Each plot: its title, and series taken from trace columns (scaled), on one
 // or two axes. A plot whose columns the trace lacks is left out.
-const PLOTS = [
+export const PLOTS = [
   { id: 'altitude', title: 'Altitude', unit: 'km', series: [{ col: 'altitude_m', label: 'altitude', scale: 1e-3 }] },
   {
     id: 'speed', title: 'Speed', unit: 'm/s',
@@ -35,6 +35,21 @@ const PLOTS = [
     series: [{ col: 'acceleration_ms2', label: 'acceleration', scale: 1 / G0 }],
   },
   { id: 'mass', title: 'Mass', unit: 't', series: [{ col: 'mass_kg', label: 'mass', scale: 1e-3 }] },
+  {
+    id: 'losses', title: 'Ascent losses from lift-off', unit: 'm/s',
+    series: [
+      { col: 'gravity_loss_ms', label: 'gravity' },
+      { col: 'drag_loss_ms', label: 'drag' },
+      { col: 'steering_loss_ms', label: 'steering' },
+    ],
+  },
+  {
+    id: 'alpha', title: 'Angle of attack and q·α', unit: 'deg', unit2: 'kPa·deg',
+    series: [
+      { col: 'angle_of_attack_deg', label: 'angle of attack' },
+      { col: 'q_alpha_pa_deg', label: 'q·α', scale: 1e-3, axis: 2 },
+    ],
+  },
   {
     id: 'orbit', title: 'Orbit: apoapsis and periapsis', unit: 'km', target: true, floor: -200,
     series: [

@@ -36,6 +36,42 @@ after(async () => {
   if (chrome) await chrome.close();
 });
 
+test('the ascent card says where the engines\' velocity went, and it adds up', async () => {
+  const rows = Object.fromEntries(await view.page.$$eval('#ascent tr', (trs) => trs.map((tr) => [tr.cells[0].textContent, tr.cells[1].textContent])));
+  const ms = (k) => Number(rows[k].replace(/[^0-9.]/g, ''));
+  for (const k of ['gravity loss', 'drag loss', 'steering loss']) assert.ok(ms(k) > 10, `${k}: ${rows[k]}`);
+  const left = ms('ideal velocity') - ms('gravity loss') - ms('drag loss') - ms('steering loss');
+  assert.ok(Math.abs(left - ms('velocity gained')) <= 3, `${left} against ${rows['velocity gained']}`);
+  assert.match(rows['max-q'], /kPa/);
+});
+
+test('two runs compared: one table of key figures with differences, and the flights overlaid', async () => {
+  const disp = path.join(work, 'thrust.toml');
+  fs.writeFileSync(disp, '[dispersions]\n"thrust.stage1" = { uniform = [5, 5] }\n');
+  const second = path.join(work, 'dispersed'), comparison = path.join(work, 'compare.html');
+  execFileSync(talvor, ['fly', '--quiet', '--clock', '1700000000', '--out', second, '--trace', path.join(second, 'trace.csv'),
+    '--dispersions', disp, '--seed', '1'], { stdio: 'pipe' });
+  execFileSync(talvor, ['report', '--compare', run, second, '-o', comparison], { stdio: 'pipe' });
+  const cmp = await openOffline(chrome.context, comparison);
+  try {
+    assert.deepEqual(cmp.errors, []);
+    const rows = Object.fromEntries(await cmp.page.$$eval('#figures tbody tr',
+      (trs) => trs.map((tr) => [tr.cells[0].firstChild.textContent, [...tr.cells].slice(1).map((c) => c.textContent)])));
+    assert.equal(rows['draw thrust.stage1'][1], '5.000');
+    // More thrust reaches max-q sooner; the difference is the second run's less the first's.
+    const [first, other] = rows['max-q at'];
+    const diff = Number(other.match(/\(([+−])([0-9.]+)\)/).slice(1).join('').replace('−', '-'));
+    assert.ok(Math.abs(Number(other.split(' ')[0]) - Number(first) - diff) <= 0.1 + 1e-9, `${first} / ${other}`);
+    assert.ok(diff < 0, `max-q at ${other}`);
+    const plots = await cmp.page.$$eval('.plot', (ps) => ps.map((p) => p.querySelectorAll('.u-series').length));
+    assert.equal(plots.length, 11);
+    for (const n of plots) assert.equal(n, 3, 'time and one line per run');
+    await cmp.page.screenshot({ path: path.join(work, 'compare.png'), fullPage: true });
+  } finally {
+    await cmp.page.close();
+  }
+});
+
 test('opens from the file alone, with no error', () => {
   assert.deepEqual(view.requests, []);
   assert.deepEqual(view.errors, []);
@@ -68,7 +104,8 @@ test('the event table lists the flight in order with its mission times', async (
 test('every plot is drawn, and the altitude plot reads the trace under the cursor', async () => {
   const titles = await view.page.$$eval('.plot-card h3', (hs) => hs.map((h) => h.textContent));
   assert.deepEqual(titles, ['Altitude [km]', 'Speed [m/s]', 'Dynamic pressure and Mach [kPa]', 'Pitch and heading [deg]',
-    'Main throttle [%]', 'Acceleration felt on board [g]', 'Mass [t]', 'Orbit: apoapsis and periapsis [km]']);
+    'Main throttle [%]', 'Acceleration felt on board [g]', 'Mass [t]', 'Ascent losses from lift-off [m/s]',
+    'Angle of attack and q·α [deg]', 'Orbit: apoapsis and periapsis [km]']);
   // Each plot has lines on it: many pixels that are not the background.
   const inked = await view.page.$$eval('.plot canvas', (cs) => cs.map((c) => {
     const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
@@ -76,7 +113,7 @@ test('every plot is drawn, and the altitude plot reads the trace under the curso
     for (let i = 3; i < d.length; i += 4) if (d[i] > 0) ++n;
     return n;
   }));
-  assert.equal(inked.length, 8);
+  assert.equal(inked.length, 10);
   for (const n of inked) assert.ok(n > 2000, `a plot with ${n} drawn pixels`);
   // At the right end the altitude is the orbit's.
   const over = await view.page.$('#plot-altitude .u-over');

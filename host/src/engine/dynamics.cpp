@@ -27,7 +27,7 @@ constexpr double kMuAir = 1.7894e-5;  // dynamic viscosity of air for the Reynol
 
 VECTOR3 thrustOf(const Thruster* t, double level, double press) {
   double isp = t->ispAt(press);
-  double f = t->isp0 > 0 ? level * t->max0 * isp / t->isp0 : 0;
+  double f = t->isp0 > 0 ? level * t->maxFlown() * isp / t->isp0 : 0;
   return t->dir * f;
 }
 
@@ -95,6 +95,7 @@ void aerodynamics(VesselImpl* v, VECTOR3& drag, VECTOR3& lift, VECTOR3& torque) 
     lift += F;
     torque += crossp(F, cs->ref);
   }
+  if (v->dragScale != 1) drag = drag * v->dragScale;  // a dispersed drag coefficient
 }
 
 struct StepIn {
@@ -124,7 +125,7 @@ StepIn forces(VesselImpl* v, double dt) {
       continue;
     }
     t->eff = l;
-    if (l > 0 && t->isp0 > 0) t->tank->flow += l * t->max0 / (t->isp0 * t->tank->eff);
+    if (l > 0 && t->isp0 > 0) t->tank->flow += l * t->maxFlown() / (t->isp0 * t->tank->ispScale * t->tank->eff);
   }
   // A tank that cannot feed the whole step feeds a fraction of it and is then exactly empty.
   for (auto& p : v->props) {

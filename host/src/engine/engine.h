@@ -79,6 +79,9 @@ struct Propellant {
   double maxmass = 0, mass = 0, eff = 1;
   double flow = 0;  // last step's mass flow [kg/s]
   double frac = 1;  // share of the last step the tank could feed
+  int number = 0;   // made as the vessel's number-th resource (its stage, for a dispersion)
+  // A dispersed flight's factors for what this resource feeds (Dispersion).
+  double thrustScale = 1, ispScale = 1, loadScale = 1;
 };
 
 struct Thruster {
@@ -88,6 +91,8 @@ struct Thruster {
   Propellant* tank = nullptr;
   double level = 0, single = 0;  // permanent and single-step parts
   double eff = 0;                // effective level used in the last step
+  // Vacuum thrust at full level as flown: a dispersed stage's engines give more or less than asked.
+  double maxFlown() const { return tank ? max0 * tank->thrustScale : max0; }
   double ispAt(double p) const {
     if (ispRef <= 0 || pRef <= 0) return isp0;
     double isp = isp0 - (isp0 - ispRef) * p / pRef;
@@ -223,6 +228,9 @@ class VesselImpl {
 
   // physical make-up
   double size = 1, emptyMass = 1000;
+  double dryScale = 1, dragScale = 1;  // a dispersed flight's factors on the empty mass and the drag
+  int propsMade = 0;                   // propellant resources made so far (numbers them)
+  bool dispersed = false;              // the resources it makes get the dispersion's stage factors
   VECTOR3 pmi{1, 1, 1}, cs{1, 1, 1}, rotDrag{0, 0, 0};
   double cwZpos = 0.2, cwZneg = 0.5, cwX = 1.5, cwY = 1.5;
   VECTOR3 tdp[3] = {{0, -1, 1}, {-1, -1, -1}, {1, -1, -1}};
@@ -321,6 +329,13 @@ void applyClassItems(VesselImpl* v, const ConfigFile& cfg, InputError* err, bool
 void stepVessels(double dt);                      // forces and integration of every vessel
 void killrot(VesselImpl* v, double dt);
 void dropStepper(VesselImpl* v);  // the frame calls its module no more
+// A dispersed flight: the wind over global position pos (global frame, m/s),
+// the density factor at altitude alt, a new resource's factors, and the
+// attitude turned once the dispersed vessel flies free.
+VECTOR3 windAt(const VECTOR3& pos, double alt);
+double densityFactor(double alt);
+void disperseResource(Propellant* p);
+void turnAtLiftoff();
 // Switch a navigation mode, telling the driver when it changes.
 inline void setNavmode(VesselImpl* v, int mode, bool on) {
   const unsigned bit = 1u << mode;
@@ -369,6 +384,11 @@ struct World {
   std::map<std::string, std::unique_ptr<MeshTemplate>> meshTemplates;
   std::map<std::string, std::unique_ptr<Texture>> textures;
   double mjd() const { return mjd0 + t / 86400.0; }
+  // A dispersed flight (Simulation::disperse): what it does to the air, and the
+  // vessel still waiting to leave the pad for its attitude to be turned.
+  Dispersion disp;
+  bool denseDispersed = false;      // disp.density differs from the standard air
+  VesselImpl* liftoffPending = nullptr;
 };
 // The one world of this process, asked for in every call the modules make.
 extern World g_world;

@@ -113,6 +113,8 @@ PROPELLANT_HANDLE VESSEL::CreatePropellantResource(double maxmass, double mass, 
   p->maxmass = maxmass > 0 ? maxmass : 0;
   p->mass = mass < 0 ? p->maxmass : std::min(mass, p->maxmass);
   p->eff = efficiency > 0 ? efficiency : 1;
+  p->number = ++vimpl_->propsMade;
+  if (vimpl_->dispersed) disperseResource(p.get());
   vimpl_->props.push_back(std::move(p));
   return vimpl_->props.back().get();
 }
@@ -150,7 +152,7 @@ double VESSEL::GetPropellantMass(PROPELLANT_HANDLE ph) const {
 }
 void VESSEL::SetPropellantMaxMass(PROPELLANT_HANDLE ph, double maxmass) const {
   if (Propellant* p = P(ph, vimpl_)) {
-    p->maxmass = maxmass > 0 ? maxmass : 0;
+    p->maxmass = maxmass > 0 ? maxmass * p->loadScale : 0;
     p->mass = std::min(p->mass, p->maxmass);
   }
 }

@@ -8,7 +8,7 @@
 namespace host {
 
 double VesselImpl::mass() const {
-  double m = emptyMass;
+  double m = emptyMass * dryScale;
   for (auto& p : props) m += p->mass;
   return m;
 }
@@ -43,12 +43,15 @@ ThGroup* VesselImpl::group(THGROUP_TYPE t) const {
 }
 
 void VesselImpl::updateAir() {
-  AtmState a = atmosphere(altitude());
+  const double alt = altitude();
+  AtmState a = atmosphere(alt);
+  const World& w = world();
   temp = a.T;
   press = a.p;
-  rho = a.rho;
+  rho = w.denseDispersed ? a.rho * densityFactor(alt) : a.rho;
   sound = a.a;
-  airV = tmul(R, vel - planet::surfaceVel(pos));
+  VECTOR3 ground = vel - planet::surfaceVel(pos);  // the air moves with the ground, and the wind on it
+  airV = tmul(R, w.disp.wind.empty() ? ground : ground - windAt(pos, alt));
   double v2 = dotp(airV, airV);
   dynp = 0.5 * rho * v2;
   mach = std::sqrt(v2) / sound;

@@ -34,6 +34,7 @@ void destroyVessel(VesselImpl* v) {
   if (v->visual && v->callbacks) v->callbacks->clbkVisualDestroyed(v->visual.get(), 1);
   v->visual.reset();
   if (w.focus == v) w.focus = nullptr;
+  if (w.liftoffPending == v) w.liftoffPending = nullptr;
   if (v->iface) {
     // VESSEL has no virtual destructor: the host ends the vessels it made itself
     // through their own type, and a module's through its ovcExit.
@@ -295,6 +296,9 @@ Simulation::Simulation(const SimOptions& opt) {
   w.cameraScale = 1;
   w.firing = 0;
   w.listeners.clear();
+  w.disp = Dispersion{};
+  w.denseDispersed = false;
+  w.liftoffPending = nullptr;
   g_current = this;
   services().start(opt);
 }
@@ -331,6 +335,7 @@ void Simulation::step() {
   // Index loops: a vessel made during a pass is appended, and is called in it.
   for (size_t i = 0; i < w.steppers.size(); ++i)
     if (VESSEL2* cb = w.steppers[i].callbacks) cb->clbkPreStep(w.t, dt, mjd);
+  if (w.liftoffPending) turnAtLiftoff();
   stepVessels(dt);
   w.nstep++;
   w.t = w.nstep * dt;
