@@ -11,13 +11,17 @@
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "eventlog.h"
 #include "record.h"
 #include "report.h"
 #include "hostsim.h"
+#include "parts.h"
 #include "script.h"
+#include "sweep/launch.h"
+#include "sweep/parts_file.h"
 #include "watch.h"
 
 namespace fs = std::filesystem;
@@ -170,6 +174,9 @@ int fly(const FlyOptions& o, const char* argv0) {
   watch.update(sim.simTime());
   Autopilots autopilots;
   autopilots.follow(sim);
+  PartWatch parts;
+  if (o.followParts) parts.follow(sim);
+  std::optional<double> partsUntil;  // set once the flight is over: the parts fall on until then
   trace.row(sim, watch);
   double nextTrace = o.traceStep, nextStatus = kStatusEvery;
   size_t nextAction = 0;
@@ -198,10 +205,17 @@ int fly(const FlyOptions& o, const char* argv0) {
     if (o.duration <= 0) {
       // A launcher under its autopilot flies on until the autopilot is done.
       bool busy = nextAction < actions.size() || autopilotEngaged;
-      if (t >= kLongestRun) break;
-      if (!busy && watch.anyFree() && t - watch.lastFiring() >= kCoastAfterFiring) break;
+      const bool over = t >= kLongestRun || (!busy && watch.anyFree() && t - watch.lastFiring() >= kCoastAfterFiring);
+      if (over && !o.followParts) break;
+      if (over && !partsUntil) {
+        parts.judge();
+        partsUntil = t + sweep::kPartsFollowS;
+        if (parts.falling() && !o.quiet) std::printf("[%9.2f] flying on until the parts have come down\n", t);
+      }
+      if (partsUntil && (!parts.falling() || t >= *partsUntil)) break;
     }
     sim.step();
+    parts.step();
     t = sim.simTime();
     watch.update(t);
     record.step(t);
@@ -230,6 +244,22 @@ int fly(const FlyOptions& o, const char* argv0) {
   if (!o.save.empty() && !sim.saveScenario(o.save, &msg)) {
     std::fprintf(stderr, "%s\n", msg.c_str());
     rc = 1;
+  }
+  if (o.followParts) {
+    parts.finish();
+    sweep::PartRows rows;
+    rows[1] = sweep::partRows(1, parts.parts());
+    if (!sweep::writeParts((fs::path(opt.outDir) / "parts.csv").string(), rows, &msg)) {
+      std::fprintf(stderr, "%s\n", msg.c_str());
+      rc = 1;
+    }
+    for (const Part& p : parts.parts()) {
+      if (o.quiet) break;
+      if (p.fate == "landed")
+        std::printf("  %-24s came down at %.4f, %.4f at %.1f s\n", p.name.c_str(), p.latDeg, p.lonDeg, p.landedS);
+      else
+        std::printf("  %-24s %s\n", p.name.c_str(), p.fate.c_str());
+    }
   }
   if (!record.finish(sim, &msg)) {
     std::fprintf(stderr, "%s\n", msg.c_str());

@@ -19,6 +19,7 @@ struct FlyOptions {
   std::string report;         // where; empty: report.html in the run folder
   double traceStep = 1.0;
   bool quiet = false;
+  bool followParts = false;  // fly on until the parts let go have come down; parts.csv in the run folder
   std::optional<int64_t> clock;  // calendar time the modules read; unset: the real time
 };
 

@@ -12,6 +12,7 @@ namespace talvor {
 struct ReportOptions {
   std::string runDir;
   std::string out;  // empty: report.html in the run folder
+  std::string kml, geojson;  // also write the ground track and impact points there
 };
 
 // Exit code: 0 ok, 2 a missing or malformed trace or run folder, 1 when the

@@ -84,6 +84,26 @@ std::string scenarioText(const Launch& l, const Settings& s) {
   return o.str();
 }
 
+bool writeLaunchFiles(const Launch& l, const Settings& s, const std::string& folder, std::string* err) {
+  const fs::path dir = folder;
+  bool written = writeFile(dir / "start.scn", scenarioText(l, s), err);
+  if (!l.crewed)
+    written = written && writeFile(dir / "sweep_payload.cfg",
+                                   "MESHNAME = TalvorSat\\ComSat\nNAME = SweepSat\nMODULE = TalvorSat\\ComSat\nWEIGHT = " +
+                                       num(l.payloadT * 1000) + "\n",
+                                   err);
+  if (s.failureChances) {
+    std::string cfg;
+    for (size_t i = 0; i < kFailureKeys.size(); ++i) {
+      std::string key = kFailureKeys[i];
+      for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      cfg += key + " = " + num((*s.failureChances)[i]) + "\n";
+    }
+    written = written && writeFile(dir / (std::string("Talvor_") + l.variant) / "failures.cfg", cfg, err);
+  }
+  return written;
+}
+
 SetUp flyLaunch(const Launch& l, const Settings& s, const Installation& inst, const std::string& runs, Outcome* out,
                 std::string* err) {
   const auto wallStart = std::chrono::steady_clock::now();
@@ -97,22 +117,7 @@ SetUp flyLaunch(const Launch& l, const Settings& s, const Installation& inst, co
   const fs::path dir = tmpl;
   const std::string variantDir = std::string("Talvor_") + l.variant;
   std::string why;
-  bool written = writeFile(dir / "start.scn", scenarioText(l, s), &why);
-  if (!l.crewed)
-    written = written && writeFile(dir / "sweep_payload.cfg",
-                                   "MESHNAME = TalvorSat\\ComSat\nNAME = SweepSat\nMODULE = TalvorSat\\ComSat\nWEIGHT = " +
-                                       num(l.payloadT * 1000) + "\n",
-                                   &why);
-  if (s.failureChances) {
-    std::string cfg;
-    for (size_t i = 0; i < kFailureKeys.size(); ++i) {
-      std::string key = kFailureKeys[i];
-      for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-      cfg += key + " = " + num((*s.failureChances)[i]) + "\n";
-    }
-    written = written && writeFile(dir / variantDir / "failures.cfg", cfg, &why);
-  }
-  if (!written) {
+  if (!writeLaunchFiles(l, s, dir.string(), &why)) {
     *err = "cannot write the launch's start files: " + why;
     fs::remove_all(dir, ec);
     return SetUp::CannotWrite;
@@ -159,10 +164,13 @@ SetUp flyLaunch(const Launch& l, const Settings& s, const Installation& inst, co
       setUp = false;
     } else {
       const long checkEvery = std::max(1L, std::lround(1.0 / l.dt));
+      talvor::PartWatch parts;
+      parts.follow(sim);
       last = look(sim);
       for (long n = 1;; ++n) {
         if (sim.simTime() >= s.timeLimitS - 1e-9) break;
         sim.step();
+        parts.step();
         if (n % checkEvery != 0) continue;
         const Look now = look(sim);
         // The mission clock stands still while the countdown holds.
@@ -177,6 +185,16 @@ SetUp flyLaunch(const Launch& l, const Settings& s, const Installation& inst, co
         if (!now.present || now.ap != 1) break;
       }
       out->simS = sim.simTime();
+      // The parts fall on with the launcher's world as it is; the host steps
+      // them at the run's own step, so their paths are as honest as the ascent.
+      const double partsEnd = sim.simTime() + kPartsFollowS;
+      parts.judge();
+      while (parts.falling() && sim.simTime() < partsEnd - 1e-9) {
+        sim.step();
+        parts.step();
+      }
+      parts.finish();
+      out->parts = parts.parts();
       const fs::path report = dir / variantDir / "launchreport.txt";
       out->cutoff = fs::exists(report, ec);
       if (out->cutoff) {

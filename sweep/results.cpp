@@ -1,5 +1,6 @@
 #include "results.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -117,13 +118,18 @@ bool readResults(const std::string& path, const Expect& expect, bool mayBeMissin
       return false;
     };
     if (lineNo == 1) {
-      if (line != headerLine()) return fail("not a sweep result file of this version (its header differs)");
+      out->header = splitRow(line);
+      const bool draws = line.size() > headerLine().size() && line[headerLine().size()] == ',' &&
+                         std::all_of(out->header.begin() + static_cast<long>(columns().size()), out->header.end(),
+                                     [](const std::string& c) { return c.rfind("draw.", 0) == 0 && c.size() > 5; });
+      if (line.rfind(headerLine(), 0) != 0 || (line != headerLine() && !draws))
+        return fail("not a sweep result file of this version (its header differs)");
       out->wholeBytes = offset;
       continue;
     }
     const std::vector<std::string> f = splitRow(line);
-    if (f.size() != columns().size())
-      return fail("expected " + std::to_string(columns().size()) + " columns, found " + std::to_string(f.size()));
+    if (f.size() != out->header.size())
+      return fail("expected " + std::to_string(out->header.size()) + " columns, found " + std::to_string(f.size()));
     // Written as formatRow writes it, or another file's row might pass for this one's.
     long n = 0;
     const char* end = f[0].data() + f[0].size();

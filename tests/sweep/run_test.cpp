@@ -94,6 +94,14 @@ TEST_F(SweepRun, EndsEveryWayALaunchCan) {
     outcomes.insert(f[sweep::kInputColumns]);
   }
   EXPECT_EQ(outcomes, (std::set<std::string>{"reached", "no-cutoff", "scrubbed", "failed"}));
+  // Beside the rows, where the parts of the launches that flew came down.
+  const std::vector<std::string> parts = lines((dir / "ref.parts.csv").string());
+  ASSERT_GT(parts.size(), 1u);
+  EXPECT_EQ(parts[0], "launch,part,name,class,made_s,fate,landed_s,lat_deg,lon_deg");
+  std::set<std::string> fates;
+  for (size_t i = 1; i < parts.size(); ++i) fates.insert(sweep::splitRow(parts[i])[5]);
+  EXPECT_TRUE(fates.count("landed")) << parts[1];
+  EXPECT_FALSE(fates.count("aloft")) << "every falling part is flown to the ground";
 }
 
 TEST_F(SweepRun, BadSweepFileFliesNothing) {
@@ -175,14 +183,17 @@ TEST_F(SweepRun, InterruptedSweepResumesWithoutRepeatsOrLosses) {
   const size_t kept = lines(out).size() - 1;
   EXPECT_GE(kept, 3u);
   ASSERT_LT(kept, 12u) << "interrupted before the end";
-  // A row cut short by the interruption is flown again, not kept.
+  // A row cut short by the interruption is flown again, not kept; so are
+  // the parts of a launch whose row is not in.
   { std::ofstream(out, std::ios::app) << "99,C,0,0,5"; }
+  { std::ofstream(dir / "small.parts.csv", std::ios::app) << "12,1,Talvor-S1,TALVOR\\Talvor_s1,1.00,landed,2.00,3,4\n"; }
 
   const Ran again = talvor(dir.string(), "sweep '" + kSmall + "' --jobs 2 --no-progress --out small.csv");
   ASSERT_EQ(again.code, 0) << again.err;
   EXPECT_NE(again.err.find(std::to_string(kept) + " of 12 launches already flown"), std::string::npos) << again.err;
   EXPECT_NE(again.err.find("cut short"), std::string::npos) << again.err;
   EXPECT_EQ(rowsWithoutWallTime(out), reference());
+  EXPECT_EQ(lines((dir / "small.parts.csv").string()), lines((dir / "ref.parts.csv").string()));
 
   // Flying a finished sweep again flies nothing; rows of another sweep are refused.
   const Ran done = talvor(dir.string(), "sweep '" + kSmall + "' --no-progress --out small.csv");
@@ -211,6 +222,7 @@ TEST_F(SweepRun, ShardsGatherIntoTheLocalRows) {
   const Ran gathered = talvor(dir.string(), "sweep gather shards --out all.csv");
   ASSERT_EQ(gathered.code, 0) << gathered.err;
   EXPECT_EQ(rowsWithoutWallTime((dir / "all.csv").string()), reference());
+  EXPECT_EQ(lines((dir / "all.parts.csv").string()), lines((dir / "ref.parts.csv").string()));
 }
 
 // One short launch: on the pad long enough to load and light, then given up.
