@@ -122,7 +122,8 @@ Campaign campaignOf(const ResultRows& results, const PartRows& parts) {
   std::stable_sort(misses.begin(), misses.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
   for (size_t i = 0; i < misses.size() && i < kOutliersEach; ++i) {
     char b[64];
-    std::snprintf(b, sizeof b, "missed its orbit by %.1f km", misses[i].first);
+    const std::string outcome = splitRow(results.rows.at(misses[i].second))[cOutcome];
+    std::snprintf(b, sizeof b, "%s, off by %.1f km at apogee or perigee", outcome.c_str(), misses[i].first);
     c.outliers.emplace_back(misses[i].second, b);
   }
   for (size_t i = 0; i < noCutoff.size() && i < kOutliersEach; ++i) {

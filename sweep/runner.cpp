@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -18,6 +19,8 @@
 #include "parts_file.h"
 #include "results.h"
 #include "workfolder.h"
+
+namespace fs = std::filesystem;
 
 namespace sweep {
 
@@ -189,13 +192,23 @@ int runLocal(const Sweep& sweep, const Installation& inst, const RunOptions& o) 
     ::close(fd);
     return 2;
   }
+  const size_t partsHeld = parts.size();
   std::erase_if(parts, [&have](const auto& p) { return !have.rows.count(p.first); });
-  std::FILE* partsFile = nullptr;
-  if (!writeParts(partsOut, parts, &err) || !(partsFile = std::fopen(partsOut.c_str(), "ab"))) {
-    std::fprintf(stderr, "%s: cannot write the parts file: %s\n", partsOut.c_str(), err.empty() ? std::strerror(errno) : err.c_str());
+  if (parts.size() != partsHeld && !writeParts(partsOut, parts, &err)) {
+    std::fprintf(stderr, "%s\n", err.c_str());
     ::close(fd);
     return 1;
   }
+  // Opened with the first parts to keep: a sweep whose launches let nothing
+  // go writes no parts file.
+  std::FILE* partsFile = nullptr;
+  auto partsOpen = [&]() {
+    if (partsFile) return true;
+    std::error_code ec;
+    const bool fresh = !fs::exists(partsOut, ec) || fs::file_size(partsOut, ec) == 0;
+    partsFile = std::fopen(partsOut.c_str(), "ab");
+    return partsFile && (!fresh || std::fprintf(partsFile, "%s\n", partsHeader().c_str()) > 0);
+  };
   if (have.cutShort) std::fprintf(stderr, "%s: its last row was cut short; that launch flies again\n", o.out.c_str());
   if (!have.rows.empty())
     std::fprintf(stderr, "%s: %zu of %ld launches already flown; flying the other %ld\n", o.out.c_str(),
@@ -206,7 +219,7 @@ int runLocal(const Sweep& sweep, const Installation& inst, const RunOptions& o) 
   WorkFolder work;
   if (!work.make("talvor-sweep", &err)) {
     std::fprintf(stderr, "cannot make a folder for the launches: %s\n", err.c_str());
-    std::fclose(partsFile);
+    if (partsFile) std::fclose(partsFile);
     ::close(fd);
     return 1;
   }
@@ -286,8 +299,10 @@ int runLocal(const Sweep& sweep, const Installation& inst, const RunOptions& o) 
       if (c.message.rfind("ROW ", 0) == 0 && c.message.back() == '\n') {
         row = c.message.substr(4, c.message.size() - 5);
         // The parts first: a row in the result file has all its parts.
-        for (const std::string& l : partLines) std::fprintf(partsFile, "%s\n", l.c_str());
-        if (std::fflush(partsFile) != 0 || (o.resumable && ::fdatasync(::fileno(partsFile)) != 0)) {
+        bool written = partLines.empty() || partsOpen();
+        for (const std::string& l : partLines) written = written && std::fprintf(partsFile, "%s\n", l.c_str()) > 0;
+        if (!written || (partsFile && (std::fflush(partsFile) != 0 ||
+                                       (o.resumable && ::fdatasync(::fileno(partsFile)) != 0)))) {
           std::fprintf(stderr, "%s: cannot write the parts file: %s\n", partsOut.c_str(), std::strerror(errno));
           rc = 1;
           row.clear();
@@ -354,14 +369,15 @@ int runLocal(const Sweep& sweep, const Installation& inst, const RunOptions& o) 
       return 130;
     }
     // Every launch is in: the file in launch order, as gather writes it.
-    if (!writeParts(partsOut, parts, &err) || !writeSorted(o.out, done.rows, &err)) {
+    std::error_code ec;
+    if ((fs::exists(partsOut, ec) && !writeParts(partsOut, parts, &err)) || !writeSorted(o.out, done.rows, &err)) {
       std::fprintf(stderr, "%s\n", err.c_str());
       return 1;
     }
     if (o.progress) std::fprintf(stderr, "%zu launches in %s\n", done.rows.size(), o.out.c_str());
     return 0;
   }();
-  std::fclose(partsFile);
+  if (partsFile) std::fclose(partsFile);
   ::close(fd);
   return result;
 }

@@ -344,3 +344,37 @@ TEST_F(SweepRun, FolderOfAKilledSweepIsRemovedByTheNext) {
 }
 
 }  // namespace
+
+namespace {
+
+// A launch flown again by itself flies what the sweep flew: its parts come
+// down where the sweep's did; the run folder then exports its ground track
+// and those landings.
+TEST_F(SweepRun, LaunchFlownAgainIsTheSweepsLaunch) {
+  reference();
+  const Ran bad = talvor(dir.string(), "sweep fly '" + kSmall + "' 13");
+  EXPECT_EQ(bad.code, 2);
+  EXPECT_NE(bad.err.find("has launches 1 to 12, not 13"), std::string::npos) << bad.err;
+
+  const Ran again = talvor(dir.string(), "sweep fly '" + kSmall + "' 1 --out again");
+  ASSERT_EQ(again.code, 0) << again.err;
+  std::vector<std::string> want;
+  for (const std::string& l : lines((dir / "ref.parts.csv").string()))
+    if (l.rfind("1,", 0) == 0) want.push_back(l);
+  ASSERT_FALSE(want.empty());
+  std::vector<std::string> got = lines((dir / "again" / "parts.csv").string());
+  got.erase(got.begin());
+  EXPECT_EQ(got, want);
+
+  const Ran rep = talvor(dir.string(), "report again --kml a.kml --geojson a.geojson");
+  ASSERT_EQ(rep.code, 0) << rep.err;
+  const std::string geo = readAll((dir / "a.geojson").string()), kml = readAll((dir / "a.kml").string());
+  EXPECT_NE(geo.find("\"type\":\"LineString\""), std::string::npos);
+  for (const std::string& row : want) {
+    const auto f = sweep::splitRow(row);  // ...,lat_deg,lon_deg: points are lon,lat
+    EXPECT_NE(geo.find("[" + f[8] + "," + f[7] + "]"), std::string::npos) << row;
+    EXPECT_NE(kml.find("<coordinates>" + f[8] + "," + f[7] + "</coordinates>"), std::string::npos) << row;
+  }
+}
+
+}  // namespace

@@ -59,12 +59,12 @@ function spreadChart(name, values, width) {
   const cum = mids.map((_, i) => sorted.filter((x) => x <= edges[i + 1]).length / sorted.length);
   const plot = el('div', { class: 'plot' });
   const fig = el('figure', { class: 'chart', 'data-outcome': name },
-    el('figcaption', {}, `${LABELS[name] || name}: ${values.length} launches`), plot);
+    el('figcaption', {}, `${LABELS[name] || name}: ${values.length} launches (bars), the share up to each value (red)`), plot);
   const bars = uPlot.paths.bars({ size: [0.92, 100] });
   new uPlot({
     width,
     height: 220,
-    legend: { show: true },
+    legend: { show: false },
     scales: { x: { time: false }, n: { range: (u, min, max) => [0, Math.max(1, max) * 1.08] }, c: { range: [0, 1] } },
     axes: [
       { label: LABELS[name] || name, stroke: '#333' },

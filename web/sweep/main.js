@@ -54,7 +54,6 @@ document.body.append(
   el('p', { class: 'sub' }, `${data.launches} launches${data.drawsVary ? ', draws varying' : ''}`),
   el('h2', {}, 'Outcomes'), outcomeTable(),
   el('h2', {}, 'What kept launches from their orbit'), causeTable(),
-  ...campaignSections(data),
   el('h2', {}, 'Capability maps'), legend(), maps,
 );
 for (const c of data.configs) {
@@ -63,4 +62,5 @@ for (const c of data.configs) {
     el('figcaption', {}, `${c.label}: ${pct(c.rate)} reached`), plot));
   capabilityMap(plot, c, 440, data.spec);
 }
+document.body.append(...campaignSections(data));
 document.body.dataset.ready = '1';

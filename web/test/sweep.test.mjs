@@ -31,7 +31,7 @@ function writeCampaign() {
   const out = [`${head},draw.thrust.stage1,draw.wind.speed`];
   lines.forEach((l, i) => {
     const err = Number(l.split(',')[at] || 0);
-    out.push(`${l},${(1 + err / 1000 + 0.0001 * i).toFixed(6)},${(5 + ((i * 7) % 11)).toFixed(1)}`);
+    out.push(`${l},${(1 + err / 10).toFixed(6)},${(5 + ((i * 7) % 11)).toFixed(1)}`);
   });
   const file = path.join(work, 'campaign.csv');
   fs.writeFileSync(file, `${out.join('\n')}\n`);
