@@ -50,6 +50,7 @@ int deckCommand(const DeckCommandOptions& o, const char* argv0) {
   opt.sim.configDirs = {shippedConfigDir()};
   opt.sim.moduleDirs = {moduleDir(argv0)};
   opt.sim.calendarTime = o.clock;
+  if (!o.draws.empty()) opt.dispersion = sweep::hostDispersion(o.draws);
 
   deck::Outbox out;
   deck::FlightDeck flight(opt, out);

@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "flight_limits.h"
+#include "sweep/dispersions.h"
 
 namespace talvor {
 
@@ -17,6 +19,7 @@ struct DeckCommandOptions {
   std::string outDir;
   double dt = limits::kDefaultStep;
   std::optional<int64_t> clock;
+  std::vector<sweep::Draw> draws;  // a sweep's launch flown again with its dispersions
 };
 
 constexpr int kDefaultDeckPort = 8742;

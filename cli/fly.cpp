@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -19,10 +20,13 @@
 #include "record.h"
 #include "report.h"
 #include "hostsim.h"
+#include "parts.h"
 #include "safefile.h"
 #include "scenario_edit.h"
 #include "script.h"
 #include "sweep/dispersions.h"
+#include "sweep/launch.h"
+#include "sweep/parts_file.h"
 #include "watch.h"
 #include "window.h"
 
@@ -106,7 +110,7 @@ int fly(const FlyOptions& o, const char* argv0) {
     std::fprintf(stderr, "%s\n", msg.c_str());
     return 2;
   }
-  std::vector<sweep::Draw> draws;
+  std::vector<sweep::Draw> draws = o.draws;
   if (!o.dispersions.empty()) {
     std::optional<sweep::Dispersions> table = sweep::loadDispersions(o.dispersions, &msg);
     if (!table) {
@@ -226,6 +230,9 @@ int fly(const FlyOptions& o, const char* argv0) {
   Autopilots autopilots;
   autopilots.follow(sim);
   AscentLosses ascent;
+  PartWatch parts;
+  if (o.followParts) parts.follow(sim);
+  std::optional<double> partsUntil;  // set once the flight is over: the parts fall on until then
   trace.row(sim, watch, ascent.now());
   double nextTrace = o.traceStep, nextStatus = kStatusEvery;
   size_t nextAction = 0;
@@ -254,11 +261,18 @@ int fly(const FlyOptions& o, const char* argv0) {
     if (o.duration <= 0) {
       // A launcher under its autopilot flies on until the autopilot is done.
       bool busy = nextAction < actions.size() || autopilotEngaged;
-      if (t >= kLongestRun) break;
-      if (!busy && watch.anyFree() && t - watch.lastFiring() >= kCoastAfterFiring) break;
+      const bool over = t >= kLongestRun || (!busy && watch.anyFree() && t - watch.lastFiring() >= kCoastAfterFiring);
+      if (over && !o.followParts) break;
+      if (over && !partsUntil) {
+        parts.judge();
+        partsUntil = t + sweep::kPartsFollowS;
+        if (parts.falling() && !o.quiet) std::printf("[%9.2f] flying on until the parts have come down\n", t);
+      }
+      if (partsUntil && (!parts.falling() || t >= *partsUntil)) break;
     }
     ascent.before(oapiGetFocusInterface(), t);
     sim.step();
+    parts.step();
     t = sim.simTime();
     ascent.after(oapiGetFocusInterface(), t);
     watch.update(t);
@@ -288,6 +302,22 @@ int fly(const FlyOptions& o, const char* argv0) {
   if (!o.save.empty() && !sim.saveScenario(o.save, &msg)) {
     std::fprintf(stderr, "%s\n", msg.c_str());
     rc = 1;
+  }
+  if (o.followParts) {
+    parts.finish();
+    sweep::PartRows rows;
+    rows[1] = sweep::partRows(1, parts.parts());
+    if (!sweep::writeParts((fs::path(opt.outDir) / "parts.csv").string(), rows, &msg)) {
+      std::fprintf(stderr, "%s\n", msg.c_str());
+      rc = 1;
+    }
+    for (const Part& p : parts.parts()) {
+      if (o.quiet) break;
+      if (p.fate == "landed")
+        std::printf("  %-24s came down at %.4f, %.4f at %.1f s\n", p.name.c_str(), p.latDeg, p.lonDeg, p.landedS);
+      else
+        std::printf("  %-24s %s\n", p.name.c_str(), p.fate.c_str());
+    }
   }
   if (!record.finish(sim, ascent.iniText(), &msg)) {
     std::fprintf(stderr, "%s\n", msg.c_str());

@@ -57,6 +57,8 @@ int main(int argc, char** argv) {
       ->check(within(talvor::limits::kFlightTime));
   fly->add_option("--out", fo.outDir, "run folder (default: a new folder under runs/)");
   fly->add_flag("--quiet", fo.quiet, "print only the final summary");
+  fly->add_flag("--follow-parts", fo.followParts,
+                "after the flight, fly on until every part let go has come down; where: parts.csv in the run folder");
   fly->add_option("--clock", fo.clock, "fix the calendar time the modules read, for repeatable random draws")
       ->check(within(talvor::limits::kClock));
   fly->add_option("--target-vessel", fo.targetVessel,
@@ -80,6 +82,8 @@ int main(int argc, char** argv) {
           ->expected(2, -1);
   runArg->excludes(compareOpt);
   rep->add_option("-o,--out", ro.out, "the page to write (default: report.html in the run folder)");
+  rep->add_option("--kml", ro.kml, "also write the ground track and where the parts came down as KML");
+  rep->add_option("--geojson", ro.geojson, "... and as GeoJSON");
 
   talvor::CapabilityOptions co;
   CLI::App* cap = app.add_subcommand("capability", "which payload masses each launcher puts into a target orbit");

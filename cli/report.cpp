@@ -16,6 +16,7 @@
 #include "csv.h"
 #include "fly.h"
 #include "jsontext.h"
+#include "report_geo.h"
 #include "safefile.h"
 
 namespace fs = std::filesystem;
@@ -541,6 +542,22 @@ int report(const ReportOptions& o, const char* argv0) {
     return rc;
   }
   std::printf("talvor: flight report %s\n", out.c_str());
+  if (o.kml.empty() && o.geojson.empty()) return 0;
+  std::vector<GeoFeature> features;
+  if (!runFeatures(o.runDir, &features, &err)) {
+    std::fprintf(stderr, "%s\n", err.c_str());
+    return 2;
+  }
+  const std::string title = "Flight " + fs::absolute(o.runDir).lexically_normal().filename().string();
+  for (const auto& [path, body] : {std::pair{o.kml, o.kml.empty() ? "" : toKml(title, features)},
+                                   std::pair{o.geojson, o.geojson.empty() ? "" : toGeoJson(features)}}) {
+    if (path.empty()) continue;
+    if (!host::writeWhole(path, body, &err)) {
+      std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), err.c_str());
+      return 1;
+    }
+    std::printf("talvor: %s\n", path.c_str());
+  }
   return 0;
 }
 

@@ -14,6 +14,7 @@ struct ReportOptions {
   std::string runDir;
   std::string out;  // empty: report.html in the run folder (compare.html here when comparing)
   std::vector<std::string> compare;  // two or more run folders overlaid on one page
+  std::string kml, geojson;  // also write the ground track and impact points there
 };
 
 // Exit code: 0 ok, 2 a missing or malformed trace or run folder, 1 when the

@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <thread>
 
+#include "deck.h"
 #include "fly.h"
+#include "sweep/launch.h"
 #include "sweep/jobs.h"
 #include "sweep/runner.h"
 #include "sweep/sweepfile.h"
@@ -53,16 +55,86 @@ CLI::App* addSweepCommand(CLI::App& app, SweepOptions& o) {
   o.summary = sw->add_subcommand("summary", "print a result's summary and write its page of capability maps");
   o.summary->add_option("result", o.summaryResult, "result file")->required();
   o.summary->add_option("--out", o.out, "page (default: the result's name with .html)");
+  o.summary->add_option("--spec", o.summarySpec,
+                        "the sweep file, as the page's commands to fly a launch again name it (default: the "
+                        "result's name with .toml beside it, when there)");
+  o.fly = sw->add_subcommand("fly", "fly one launch of a sweep again by itself, as the sweep flew it");
+  o.fly->add_option("spec", o.spec, "sweep file (TOML)")->required();
+  o.fly->add_option("launch", o.flyLaunch, "the launch's number")->required();
+  o.fly->add_flag("--deck", o.flyDeck, "fly it live on the flight deck in the browser");
+  o.fly->add_option("--out", o.flyOut, "run folder (default: a new folder under runs/)");
   return sw;
 }
 
+namespace {
+
+// A launch of a sweep in a run folder of its own, flown as `talvor fly` or on
+// the deck flies a scenario: the same start files the sweep's launch flies.
+int flyAgain(const SweepOptions& o, const char* argv0) {
+  std::string err;
+  std::optional<sweep::Sweep> sw = sweep::load(o.spec, &err);
+  if (!sw) {
+    std::fprintf(stderr, "%s\n", err.c_str());
+    return 2;
+  }
+  if (o.flyLaunch < 1 || o.flyLaunch > sw->size()) {
+    std::fprintf(stderr, "talvor sweep fly: %s has launches 1 to %ld, not %ld\n", o.spec.c_str(), sw->size(),
+                 o.flyLaunch);
+    return 2;
+  }
+  const sweep::Launch l = sw->launch(o.flyLaunch);
+  const std::string dir = o.flyOut.empty() ? newRunFolder() : o.flyOut;
+  std::string text;
+  if (!sweep::launchScenario(l, sw->settings, sweep::Installation{shippedConfigDir(), moduleDir(argv0)}, dir, &text,
+                             &err)) {
+    std::fprintf(stderr, "talvor sweep fly: launch %ld: %s\n", l.number, err.c_str());
+    return 2;
+  }
+  if (!sweep::writeLaunchFiles(l, sw->settings, text, dir, &err)) {
+    std::fprintf(stderr, "%s: cannot write the launch's start files: %s\n", dir.c_str(), err.c_str());
+    return 1;
+  }
+  const std::string scenario = (fs::path(dir) / "start.scn").string();
+  std::printf("talvor: launch %ld of %s, its start files in %s\n", l.number, o.spec.c_str(), dir.c_str());
+  std::fflush(stdout);
+  if (o.flyDeck) {
+    DeckCommandOptions d;
+    d.scenario = scenario;
+    d.outDir = dir;
+    d.dt = l.dt;
+    d.clock = l.clock;
+    d.draws = l.draws;
+    return deckCommand(d, argv0);
+  }
+  FlyOptions f;
+  f.scenario = scenario;
+  f.outDir = dir;
+  f.dt = l.dt;
+  f.clock = l.clock;
+  f.draws = l.draws;
+  f.followParts = true;
+  f.reportWanted = true;
+  return fly(f, argv0);
+}
+
+// The sweep file a result came from, when it sits beside it under its name.
+std::string specBeside(const std::string& result) {
+  std::error_code ec;
+  const fs::path spec = fs::path(result).replace_extension(".toml");
+  return fs::exists(spec, ec) ? spec.string() : "SPEC";
+}
+
+}  // namespace
+
 int sweep(const SweepOptions& o, const char* argv0) {
+  if (o.fly->parsed()) return flyAgain(o, argv0);
   if (o.gather->parsed())
     return sweep::gather(o.gatherDir, o.out.empty() ? sweep::defaultGatherOut(o.gatherDir) : o.out);
   if (o.summary->parsed())
     return sweep::summary(o.summaryResult,
                           o.out.empty() ? fs::path(o.summaryResult).replace_extension(".html").string() : o.out,
-                          fs::path(thisProgram(argv0)).parent_path().string());
+                          fs::path(thisProgram(argv0)).parent_path().string(),
+                          o.summarySpec.empty() ? specBeside(o.summaryResult) : o.summarySpec);
   if (o.spec.empty()) {
     std::fprintf(stderr, "talvor sweep: name a sweep file (or: talvor sweep gather DIR, talvor sweep summary RESULT)\n");
     return 2;

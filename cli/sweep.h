@@ -15,8 +15,11 @@ struct SweepOptions {
   int jobs = 0;    // 0: every core
   int shards = 0;  // 0: as many as give each a fair share of work
   bool emitJobs = false, slurm = false, noProgress = false;
-  std::string gatherDir, summaryResult;
-  CLI::App *gather = nullptr, *summary = nullptr;
+  std::string gatherDir, summaryResult, summarySpec;
+  long flyLaunch = 0;         // sweep fly: the launch to fly again
+  bool flyDeck = false;       // ... on the flight deck
+  std::string flyOut;         // ... into this run folder
+  CLI::App *gather = nullptr, *summary = nullptr, *fly = nullptr;
 };
 
 CLI::App* addSweepCommand(CLI::App& app, SweepOptions& o);

@@ -79,6 +79,10 @@ bool FlightDeck::openWorld(const std::string& scenario, host::InputError* err) {
   sim_ = std::make_unique<host::Simulation>(opt_.sim);
   listen();
   if (!sim_->loadScenario(scenario, err)) return false;
+  if (opt_.dispersion && !sim_->disperse(*opt_.dispersion, &err->message)) {
+    err->file = scenario;
+    return false;
+  }
   watch_.follow(*sim_);
   watch_.update(sim_->simTime());
   simTime_ = sim_->simTime();

@@ -29,6 +29,7 @@ namespace deck {
 struct DeckOptions {
   std::string scenario;       // the scenario file
   host::SimOptions sim;       // step, run folder, configuration, modules, clock
+  std::optional<host::Dispersion> dispersion;  // flown on the scenario's world (a sweep's launch again)
   double speed = 1;           // simulated seconds per wall second; 0 paused; < 0 as fast as it can
   double sampleEvery = 1;     // simulated seconds between plot samples
   double statePeriod = 0.05;  // wall seconds between two states sent to the pages

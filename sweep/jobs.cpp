@@ -9,6 +9,7 @@
 #include <regex>
 #include <sstream>
 
+#include "parts_file.h"
 #include "results.h"
 #include "safefile.h"
 
@@ -201,7 +202,19 @@ int gather(const std::string& dir, const std::string& out) {
                    quote(specPath).c_str(), k, shards, quote(shardResult(dir, k, shards)).c_str());
     return 1;
   }
-  if (!writeSorted(out, headerLine(*sw), rows, &err)) {
+  // Each shard's parts file beside its result (absent from a shard that
+  // let nothing go, or flown before parts were kept).
+  PartRows parts;
+  for (const auto& [k, file] : files) {
+    PartRows shard;
+    if (!readParts(partsPath(file), &shard, &err)) {
+      std::fprintf(stderr, "%s\n", err.c_str());
+      return 2;
+    }
+    for (auto& [n, lines] : shard)
+      if (rows.count(n)) parts[n] = std::move(lines);
+  }
+  if (!writeParts(partsPath(out), parts, &err) || !writeSorted(out, headerLine(*sw), rows, &err)) {
     std::fprintf(stderr, "%s\n", err.c_str());
     return 1;
   }

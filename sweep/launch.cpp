@@ -127,6 +127,35 @@ std::string scenarioText(const Launch& l, const Settings& s, double dateMjd, dou
   return o.str();
 }
 
+bool launchScenario(const Launch& l, const Settings& s, const Installation& inst, const std::string& folder,
+                    std::string* text, std::string* err) {
+  *text = scenarioText(l, s);
+  if (l.lanDeg < 0) return true;
+  *err = inTheWindow(l, s, inst, folder, text);
+  return err->empty();
+}
+
+bool writeLaunchFiles(const Launch& l, const Settings& s, const std::string& scenario, const std::string& folder,
+                      std::string* err) {
+  const fs::path dir = folder;
+  bool written = writeFile(dir / "start.scn", scenario, err);
+  if (!l.crewed)
+    written = written && writeFile(dir / "sweep_payload.cfg",
+                                   "MESHNAME = TalvorSat\\ComSat\nNAME = SweepSat\nMODULE = TalvorSat\\ComSat\nWEIGHT = " +
+                                       num(l.payloadT * 1000) + "\n",
+                                   err);
+  if (s.failureChances) {
+    std::string cfg;
+    for (size_t i = 0; i < kFailureKeys.size(); ++i) {
+      std::string key = kFailureKeys[i];
+      for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      cfg += key + " = " + num((*s.failureChances)[i]) + "\n";
+    }
+    written = written && writeFile(dir / (std::string("Talvor_") + l.variant) / "failures.cfg", cfg, err);
+  }
+  return written;
+}
+
 SetUp flyLaunch(const Launch& l, const Settings& s, const Installation& inst, const std::string& runs, Outcome* out,
                 std::string* err) {
   const auto wallStart = std::chrono::steady_clock::now();
@@ -140,31 +169,13 @@ SetUp flyLaunch(const Launch& l, const Settings& s, const Installation& inst, co
   const fs::path dir = tmpl;
   const std::string variantDir = std::string("Talvor_") + l.variant;
   std::string why;
-  std::string text = scenarioText(l, s);
-  if (l.lanDeg >= 0) {
-    why = inTheWindow(l, s, inst, dir, &text);
-    if (!why.empty()) {
-      *err = why;
-      fs::remove_all(dir, ec);
-      return SetUp::BadWorld;
-    }
+  std::string text;
+  if (!launchScenario(l, s, inst, dir.string(), &text, &why)) {
+    *err = why;
+    fs::remove_all(dir, ec);
+    return SetUp::BadWorld;
   }
-  bool written = writeFile(dir / "start.scn", text, &why);
-  if (!l.crewed)
-    written = written && writeFile(dir / "sweep_payload.cfg",
-                                   "MESHNAME = TalvorSat\\ComSat\nNAME = SweepSat\nMODULE = TalvorSat\\ComSat\nWEIGHT = " +
-                                       num(l.payloadT * 1000) + "\n",
-                                   &why);
-  if (s.failureChances) {
-    std::string cfg;
-    for (size_t i = 0; i < kFailureKeys.size(); ++i) {
-      std::string key = kFailureKeys[i];
-      for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-      cfg += key + " = " + num((*s.failureChances)[i]) + "\n";
-    }
-    written = written && writeFile(dir / variantDir / "failures.cfg", cfg, &why);
-  }
-  if (!written) {
+  if (!writeLaunchFiles(l, s, text, dir.string(), &why)) {
     *err = "cannot write the launch's start files: " + why;
     fs::remove_all(dir, ec);
     return SetUp::CannotWrite;
@@ -214,10 +225,13 @@ SetUp flyLaunch(const Launch& l, const Settings& s, const Installation& inst, co
       setUp = false;
     } else {
       const long checkEvery = std::max(1L, std::lround(1.0 / l.dt));
+      talvor::PartWatch parts;
+      parts.follow(sim);
       last = look(sim);
       for (long n = 1;; ++n) {
         if (sim.simTime() >= s.timeLimitS - 1e-9) break;
         sim.step();
+        parts.step();
         if (n % checkEvery != 0) continue;
         const Look now = look(sim);
         // The mission clock stands still while the countdown holds.
@@ -232,6 +246,16 @@ SetUp flyLaunch(const Launch& l, const Settings& s, const Installation& inst, co
         if (!now.present || now.ap != 1) break;
       }
       out->simS = sim.simTime();
+      // The parts fall on with the launcher's world as it is; the host steps
+      // them at the run's own step, so their paths are as honest as the ascent.
+      const double partsEnd = sim.simTime() + kPartsFollowS;
+      parts.judge();
+      while (parts.falling() && sim.simTime() < partsEnd - 1e-9) {
+        sim.step();
+        parts.step();
+      }
+      parts.finish();
+      out->parts = parts.parts();
       const fs::path report = dir / variantDir / "launchreport.txt";
       out->cutoff = fs::exists(report, ec);
       if (out->cutoff) {

@@ -2,11 +2,13 @@
 // scenario (and the payload file, and the failure chances when the sweep sets
 // them) written into a run folder of its own, a fresh host world with the
 // shipped class files and plug-ins and the calendar clock fixed, stepped from
-// the countdown until the launcher's autopilot is done or the time limit.
+// the countdown until the launcher's autopilot is done or the time limit, then
+// on until every part it let go has come down.
 #pragma once
 
 #include <string>
 
+#include "parts.h"
 #include "sweepfile.h"
 
 namespace sweep {
@@ -30,6 +32,7 @@ struct Outcome {
   double simS = 0;   // simulated seconds flown
   double wallS = 0;  // wall-clock seconds of the launch's process
   std::string note;  // why a launch crashed, or the launcher's refusal
+  std::vector<talvor::Part> parts;  // what it let go, and where that came down
 };
 
 struct Installation {
@@ -42,12 +45,27 @@ struct Installation {
 constexpr double kStartMjd = 60000.5;
 std::string scenarioText(const Launch& l, const Settings& s, double dateMjd = kStartMjd, double launchMjd = 0);
 
+// The start scenario a launch flies: scenarioText, moved into the launch's
+// window when it aims at a target plane (which sets the site up once in
+// folder). False with err filled where the site has no window.
+bool launchScenario(const Launch& l, const Settings& s, const Installation& inst, const std::string& folder,
+                    std::string* text, std::string* err);
+
+// Writes a launch's start files into folder: start.scn (scenario), the payload
+// file, and the failure chances when the sweep sets them. False with err
+// filled when a file cannot be written.
+bool writeLaunchFiles(const Launch& l, const Settings& s, const std::string& scenario, const std::string& folder,
+                      std::string* err);
+
 // What became of the setting up of a launch.
 enum class SetUp {
   Flown,
   CannotWrite,  // its run folder or start files could not be written (a full disk)
   BadWorld,     // the world could not be set up from them (a missing plug-in)
 };
+
+// After the launcher's flight, its falling parts are flown on this long at most [s].
+constexpr double kPartsFollowS = 3600;
 
 // Flies the launch in this process, in a run folder made in the folder runs
 // and removed afterwards. Anything but Flown comes with err filled.

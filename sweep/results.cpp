@@ -1,5 +1,6 @@
 #include "results.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>

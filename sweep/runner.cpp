@@ -9,14 +9,18 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <vector>
 
+#include "parts_file.h"
 #include "results.h"
 #include "workfolder.h"
+
+namespace fs = std::filesystem;
 
 namespace sweep {
 
@@ -60,7 +64,10 @@ bool stoppedFromOutside(int sig) { return sig == SIGINT || sig == SIGTERM || sig
   Outcome o;
   std::string err;
   const SetUp done = flyLaunch(l, s, inst, runs, &o, &err);
-  writeAll(fd, done == SetUp::Flown        ? "ROW " + formatRow(l, o) + "\n"
+  std::string parts;
+  if (done == SetUp::Flown)
+    for (const std::string& r : partRows(l.number, o.parts)) parts += "PART " + r + "\n";
+  writeAll(fd, done == SetUp::Flown        ? parts + "ROW " + formatRow(l, o) + "\n"
                : done == SetUp::CannotWrite ? "ERR 1 " + err + "\n"
                                             : "ERR 2 " + err + "\n");
   ::_exit(0);
@@ -177,6 +184,31 @@ int runLocal(const Sweep& sweep, const Installation& inst, const RunOptions& o) 
     ::close(fd);
     return 1;
   }
+  // The parts of the launches in the file; those of a launch flown again go.
+  const std::string partsOut = partsPath(o.out);
+  PartRows parts;
+  if (!readParts(partsOut, &parts, &err)) {
+    std::fprintf(stderr, "%s\n", err.c_str());
+    ::close(fd);
+    return 2;
+  }
+  const size_t partsHeld = parts.size();
+  std::erase_if(parts, [&have](const auto& p) { return !have.rows.count(p.first); });
+  if (parts.size() != partsHeld && !writeParts(partsOut, parts, &err)) {
+    std::fprintf(stderr, "%s\n", err.c_str());
+    ::close(fd);
+    return 1;
+  }
+  // Opened with the first parts to keep: a sweep whose launches let nothing
+  // go writes no parts file.
+  std::FILE* partsFile = nullptr;
+  auto partsOpen = [&]() {
+    if (partsFile) return true;
+    std::error_code ec;
+    const bool fresh = !fs::exists(partsOut, ec) || fs::file_size(partsOut, ec) == 0;
+    partsFile = std::fopen(partsOut.c_str(), "ab");
+    return partsFile && (!fresh || std::fprintf(partsFile, "%s\n", partsHeader().c_str()) > 0);
+  };
   if (have.cutShort) std::fprintf(stderr, "%s: its last row was cut short; that launch flies again\n", o.out.c_str());
   if (!have.rows.empty())
     std::fprintf(stderr, "%s: %zu of %ld launches already flown; flying the other %ld\n", o.out.c_str(),
@@ -187,6 +219,7 @@ int runLocal(const Sweep& sweep, const Installation& inst, const RunOptions& o) 
   WorkFolder work;
   if (!work.make("talvor-sweep", &err)) {
     std::fprintf(stderr, "cannot make a folder for the launches: %s\n", err.c_str());
+    if (partsFile) std::fclose(partsFile);
     ::close(fd);
     return 1;
   }
@@ -257,8 +290,25 @@ int runLocal(const Sweep& sweep, const Installation& inst, const RunOptions& o) 
       while (::waitpid(c.pid, &status, 0) < 0 && errno == EINTR) {
       }
       std::string row;
+      std::vector<std::string> partLines;
+      while (c.message.rfind("PART ", 0) == 0 && c.message.find('\n') != std::string::npos) {
+        const size_t eol = c.message.find('\n');
+        partLines.push_back(c.message.substr(5, eol - 5));
+        c.message.erase(0, eol + 1);
+      }
       if (c.message.rfind("ROW ", 0) == 0 && c.message.back() == '\n') {
         row = c.message.substr(4, c.message.size() - 5);
+        // The parts first: a row in the result file has all its parts.
+        bool written = partLines.empty() || partsOpen();
+        for (const std::string& l : partLines) written = written && std::fprintf(partsFile, "%s\n", l.c_str()) > 0;
+        if (!written || (partsFile && (std::fflush(partsFile) != 0 ||
+                                       (o.resumable && ::fdatasync(::fileno(partsFile)) != 0)))) {
+          std::fprintf(stderr, "%s: cannot write the parts file: %s\n", partsOut.c_str(), std::strerror(errno));
+          rc = 1;
+          row.clear();
+        } else {
+          parts[c.launch.number] = partLines;
+        }
       } else if (c.message.rfind("ERR ", 0) == 0 && c.message.size() > 6) {
         if (setupError.empty()) {
           setupError = c.message.substr(6, c.message.find('\n') - 6);
@@ -319,13 +369,15 @@ int runLocal(const Sweep& sweep, const Installation& inst, const RunOptions& o) 
       return 130;
     }
     // Every launch is in: the file in launch order, as gather writes it.
-    if (!writeSorted(o.out, headerLine(sweep), done.rows, &err)) {
+    std::error_code ec;
+    if ((fs::exists(partsOut, ec) && !writeParts(partsOut, parts, &err)) || !writeSorted(o.out, headerLine(sweep), done.rows, &err)) {
       std::fprintf(stderr, "%s\n", err.c_str());
       return 1;
     }
     if (o.progress) std::fprintf(stderr, "%zu launches in %s\n", done.rows.size(), o.out.c_str());
     return 0;
   }();
+  if (partsFile) std::fclose(partsFile);
   ::close(fd);
   return result;
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <set>
 #include <sstream>
 
@@ -34,6 +35,8 @@ std::string jsonNum(double v) {
   std::snprintf(b, sizeof b, "%.6g", v);
   return b;
 }
+
+std::string name(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
 std::string readFile(const std::string& p) {
   std::ifstream in(p, std::ios::binary);
@@ -65,6 +68,7 @@ bool summarize(const std::string& resultPath, Summary* out, std::string* err) {
   struct Acc {
     ConfigSummary c;
     std::map<std::pair<double, double>, std::pair<Cell, std::vector<double>>> cells;
+    std::map<std::pair<double, double>, double> worstMiss;
   };
   std::map<std::string, Acc> acc;  // sort key -> accumulation
   std::map<std::string, long> causes;
@@ -106,14 +110,27 @@ bool summarize(const std::string& resultPath, Summary* out, std::string* err) {
     ++cell.launches;
     if (outcome == "reached") ++cell.reached;
     if (outcome == "out-of-reach") ++cell.refused;
+    // The worst launch of a cell: one that did not cut off, else the largest miss.
+    double miss = std::numeric_limits<double>::infinity();
     if (!f[col("apogee_err_km")].empty()) {
       ++cell.cutoff;
-      errs.push_back(std::max(std::fabs(std::atof(f[col("apogee_err_km")].c_str())),
-                              std::fabs(std::atof(f[col("perigee_err_km")].c_str()))));
+      miss = std::max(std::fabs(std::atof(f[col("apogee_err_km")].c_str())),
+                      std::fabs(std::atof(f[col("perigee_err_km")].c_str())));
+      errs.push_back(miss);
+    }
+    if (outcome == "reached") miss -= 1e9;  // below every launch that did not reach
+    double& worst = a.worstMiss.try_emplace({payload, apogee}, -std::numeric_limits<double>::infinity()).first->second;
+    if (miss > worst) {
+      worst = miss;
+      cell.worst = n;
     }
   }
+  PartRows parts;
+  if (!readParts(partsPath(resultPath), &parts, err)) return false;
+  out->campaign = campaignOf(r, parts);
   out->launches = static_cast<long>(r.rows.size());
-  out->drawsVary = clocks.size() > 1;
+  // Dispersed values vary the launches as much as the failure draws do.
+  out->drawsVary = clocks.size() > 1 || !out->campaign.parameters.empty();
   for (auto& [key, a] : acc) {
     const long reached = a.c.outcomes.count("reached") ? a.c.outcomes.at("reached") : 0;
     a.c.rate = static_cast<double>(reached) / a.c.launches;
@@ -136,9 +153,60 @@ bool summarize(const std::string& resultPath, Summary* out, std::string* err) {
   return true;
 }
 
-std::string pageData(const Summary& s, const std::string& resultName) {
+namespace {
+
+std::string numbers(const std::vector<double>& v) {
+  std::string o = "[";
+  for (size_t i = 0; i < v.size(); ++i) o += (i ? "," : "") + jsonNum(v[i]);
+  return o + "]";
+}
+
+std::string places(const std::vector<talvor::GeoPlace>& v) {
+  std::string o = "[";
+  for (size_t i = 0; i < v.size(); ++i) o += (i ? ",[" : "[") + jsonNum(v[i].latDeg) + "," + jsonNum(v[i].lonDeg) + "]";
+  return o + "]";
+}
+
+std::string campaignData(const Campaign& c) {
   std::ostringstream o;
-  o << "{\"result\":" << jsonString(resultName) << ",\"launches\":" << s.launches
+  o << "{\"parameters\":[";
+  for (size_t i = 0; i < c.parameters.size(); ++i) o << (i ? "," : "") << jsonString(c.parameters[i]);
+  o << "],\"spread\":{";
+  bool first = true;
+  for (const auto& [k, v] : c.spread) {
+    o << (first ? "" : ",") << jsonString(k) << ":" << numbers(v);
+    first = false;
+  }
+  o << "},\"sensitivity\":[";
+  for (size_t i = 0; i < c.sensitivity.size(); ++i) {
+    const Sensitivity& e = c.sensitivity[i];
+    o << (i ? "," : "") << "[" << jsonString(e.parameter) << "," << jsonString(e.outcome) << "," << jsonNum(e.rho) << ","
+      << e.n << "]";
+  }
+  o << "],\"scatter\":{\"x\":" << numbers(c.scatterX) << ",\"y\":" << numbers(c.scatterY) << ",\"launch\":[";
+  for (size_t i = 0; i < c.scatterLaunch.size(); ++i) o << (i ? "," : "") << c.scatterLaunch[i];
+  o << "]},\"impacts\":[";
+  for (size_t i = 0; i < c.impacts.size(); ++i) {
+    const ImpactGroup& g = c.impacts[i];
+    o << (i ? "," : "") << "{\"cls\":" << jsonString(g.cls) << ",\"points\":" << places(g.points) << ",\"launches\":[";
+    for (size_t j = 0; j < g.launches.size(); ++j) o << (j ? "," : "") << g.launches[j];
+    o << "],\"sigma1\":" << places(g.sigma1) << ",\"sigma3\":" << places(g.sigma3) << "}";
+  }
+  o << "],\"outliers\":[";
+  for (size_t i = 0; i < c.outliers.size(); ++i)
+    o << (i ? "," : "") << "[" << c.outliers[i].first << "," << jsonString(c.outliers[i].second) << "]";
+  o << "]}";
+  return o.str();
+}
+
+}  // namespace
+
+std::string pageData(const Summary& s, const std::string& resultName, const std::string& spec,
+                     const std::string& kmlName, const std::string& geojsonName) {
+  std::ostringstream o;
+  o << "{\"result\":" << jsonString(resultName) << ",\"spec\":" << jsonString(spec) << ",\"exports\":{\"kml\":"
+    << jsonString(kmlName) << ",\"geojson\":" << jsonString(geojsonName) << "},\"campaign\":" << campaignData(s.campaign)
+    << ",\"launches\":" << s.launches
     << ",\"drawsVary\":" << (s.drawsVary ? "true" : "false") << ",\"outcomes\":[";
   for (size_t i = 0; i < kOutcomes.size(); ++i) o << (i ? "," : "") << jsonString(kOutcomes[i]);
   o << "],\"configs\":[";
@@ -154,7 +222,7 @@ std::string pageData(const Summary& s, const std::string& resultName) {
     for (size_t j = 0; j < c.cells.size(); ++j) {
       const Cell& e = c.cells[j];
       o << (j ? "," : "") << "[" << jsonNum(e.payloadT) << "," << jsonNum(e.apogeeKm) << "," << e.launches << ","
-        << e.reached << "," << e.cutoff << "," << jsonNum(e.errKm) << "," << e.refused << "]";
+        << e.reached << "," << e.cutoff << "," << jsonNum(e.errKm) << "," << e.refused << "," << e.worst << "]";
     }
     o << "]}";
   }
@@ -165,7 +233,8 @@ std::string pageData(const Summary& s, const std::string& resultName) {
   return o.str();
 }
 
-int summary(const std::string& resultPath, const std::string& pagePath, const std::string& assetsDir) {
+int summary(const std::string& resultPath, const std::string& pagePath, const std::string& assetsDir,
+            const std::string& spec) {
   Summary s;
   std::string err;
   if (!summarize(resultPath, &s, &err)) {
@@ -173,7 +242,7 @@ int summary(const std::string& resultPath, const std::string& pagePath, const st
     return 2;
   }
   std::printf("%s: %ld launches%s\n\n", resultPath.c_str(), s.launches,
-              s.drawsVary ? ", failure draws varying (success rates with their 95 % interval)" : "");
+              s.drawsVary ? ", draws varying (success rates with their 95 % interval)" : "");
   int labelWidth = 18;
   for (const ConfigSummary& c : s.configs) labelWidth = std::max(labelWidth, static_cast<int>(c.label.size()));
   auto width = [](const std::string& outcome) { return std::max(9, static_cast<int>(outcome.size())); };
@@ -192,6 +261,31 @@ int summary(const std::string& resultPath, const std::string& pagePath, const st
     for (const auto& [cause, n] : s.causes)
       std::printf("  %7ld  %5.1f %%  %s\n", n, 100.0 * n / std::max(1L, s.launches), cause.c_str());
   }
+  const Campaign& c = s.campaign;
+  if (!c.sensitivity.empty()) {
+    std::printf("\nWhat moves the outcomes most (Spearman rank correlation, strongest first):\n");
+    for (size_t i = 0; i < c.sensitivity.size() && i < 10; ++i)
+      std::printf("  %+6.3f  %-28s -> %s (%ld launches)\n", c.sensitivity[i].rho, c.sensitivity[i].parameter.c_str(),
+                  c.sensitivity[i].outcome.c_str(), c.sensitivity[i].n);
+  }
+  if (!c.impacts.empty()) {
+    std::printf("\nWhere the parts came down:\n");
+    for (const ImpactGroup& g : c.impacts) std::printf("  %6zu  %s\n", g.points.size(), g.cls.c_str());
+  }
+  // The impact files beside the page, named after it.
+  std::string kmlName, geojsonName;
+  if (!c.impacts.empty()) {
+    const std::filesystem::path page(pagePath);
+    const std::string stem = page.stem().string();
+    kmlName = stem + ".impacts.kml";
+    geojsonName = stem + ".impacts.geojson";
+    const std::vector<talvor::GeoFeature> features = impactFeatures(c);
+    if (!host::writeWhole((page.parent_path() / kmlName).string(), talvor::toKml("Sweep " + name(resultPath), features), &err) ||
+        !host::writeWhole((page.parent_path() / geojsonName).string(), talvor::toGeoJson(features), &err)) {
+      std::fprintf(stderr, "cannot write the impact files: %s\n", err.c_str());
+      return 1;
+    }
+  }
   const std::string js = readFile((std::filesystem::path(assetsDir) / "talvor-sweep.js").string());
   const std::string css = readFile((std::filesystem::path(assetsDir) / "talvor-sweep.css").string());
   if (js.empty()) {
@@ -199,18 +293,19 @@ int summary(const std::string& resultPath, const std::string& pagePath, const st
                  (std::filesystem::path(assetsDir) / "talvor-sweep.js").string().c_str());
     return 1;
   }
-  const std::string name = std::filesystem::path(resultPath).filename().string();
+  const std::string resultName = name(resultPath);
   std::string title = "Sweep ";
-  for (char c : name) title += c == '<' ? std::string("&lt;") : c == '&' ? std::string("&amp;") : std::string(1, c);
+  for (char ch : resultName) title += ch == '<' ? std::string("&lt;") : ch == '&' ? std::string("&amp;") : std::string(1, ch);
   const std::string page = "<!doctype html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n<title>" + title +
                            "</title>\n<style>" + css + "</style></head>\n<body>\n<script id=\"sweep-data\" "
-                           "type=\"application/json\">" + pageData(s, name) + "</script>\n<script>" + js +
+                           "type=\"application/json\">" + pageData(s, resultName, spec, kmlName, geojsonName) + "</script>\n<script>" + js +
                            "</script>\n</body></html>\n";
   if (!host::writeWhole(pagePath, page, &err)) {
     std::fprintf(stderr, "cannot write the page: %s\n", err.c_str());
     return 1;
   }
   std::printf("\npage: %s\n", pagePath.c_str());
+  if (!kmlName.empty()) std::printf("impact points: %s, %s (beside the page)\n", kmlName.c_str(), geojsonName.c_str());
   return 0;
 }
 

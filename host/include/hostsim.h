@@ -127,6 +127,7 @@ struct WorldChange {
   std::string file{};                    // relative to the run folder, '/' between folders
   int navmode = 0;
   bool on = false;
+  VECTOR3 pos{};                         // VesselDeleted: where it was last, planet frame [m]
 };
 
 // What a vessel would draw, as the host keeps it (the records of its meshes,

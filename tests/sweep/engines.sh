@@ -3,7 +3,7 @@
 #   engines.sh parallel TALVOR WORKDIR   GNU parallel runs the --emit-jobs commands
 #   engines.sh slurm TALVOR WORKDIR      a one-node Slurm cluster on this machine runs
 #                                        the --slurm job array (sbatch --wait)
-# Rows are compared without their last column, the wall time. Exit 77 (skip)
+# Rows are compared without their last column, the wall time; the parts files whole. Exit 77 (skip)
 # only when the engine is not installed or the cluster cannot start here.
 set -euo pipefail
 engine=$1
@@ -51,6 +51,10 @@ fi
 
 if ! diff <(sed 's/,[^,]*$//' local.csv) <(sed 's/,[^,]*$//' gathered.csv); then
   echo "FAILED: the $engine rows differ from the local run's (above)"
+  exit 1
+fi
+if ! diff local.parts.csv gathered.parts.csv; then
+  echo "FAILED: the $engine parts differ from the local run's (above)"
   exit 1
 fi
 echo "the $engine run gave the local run's $(($(wc -l < local.csv) - 1)) rows"

@@ -94,6 +94,14 @@ TEST_F(SweepRun, EndsEveryWayALaunchCan) {
     outcomes.insert(f[sweep::kInputColumns]);
   }
   EXPECT_EQ(outcomes, (std::set<std::string>{"reached", "no-cutoff", "scrubbed", "failed"}));
+  // Beside the rows, where the parts of the launches that flew came down.
+  const std::vector<std::string> parts = lines((dir / "ref.parts.csv").string());
+  ASSERT_GT(parts.size(), 1u);
+  EXPECT_EQ(parts[0], "launch,part,name,class,made_s,fate,landed_s,lat_deg,lon_deg");
+  std::set<std::string> fates;
+  for (size_t i = 1; i < parts.size(); ++i) fates.insert(sweep::splitRow(parts[i])[5]);
+  EXPECT_TRUE(fates.count("landed")) << parts[1];
+  EXPECT_FALSE(fates.count("aloft")) << "every falling part is flown to the ground";
 }
 
 TEST_F(SweepRun, BadSweepFileFliesNothing) {
@@ -175,14 +183,17 @@ TEST_F(SweepRun, InterruptedSweepResumesWithoutRepeatsOrLosses) {
   const size_t kept = lines(out).size() - 1;
   EXPECT_GE(kept, 3u);
   ASSERT_LT(kept, 12u) << "interrupted before the end";
-  // A row cut short by the interruption is flown again, not kept.
+  // A row cut short by the interruption is flown again, not kept; so are
+  // the parts of a launch whose row is not in.
   { std::ofstream(out, std::ios::app) << "99,C,0,0,5"; }
+  { std::ofstream(dir / "small.parts.csv", std::ios::app) << "12,1,Talvor-S1,TALVOR\\Talvor_s1,1.00,landed,2.00,3,4\n"; }
 
   const Ran again = talvor(dir.string(), "sweep '" + kSmall + "' --jobs 2 --no-progress --out small.csv");
   ASSERT_EQ(again.code, 0) << again.err;
   EXPECT_NE(again.err.find(std::to_string(kept) + " of 12 launches already flown"), std::string::npos) << again.err;
   EXPECT_NE(again.err.find("cut short"), std::string::npos) << again.err;
   EXPECT_EQ(rowsWithoutWallTime(out), reference());
+  EXPECT_EQ(lines((dir / "small.parts.csv").string()), lines((dir / "ref.parts.csv").string()));
 
   // Flying a finished sweep again flies nothing; rows of another sweep are refused.
   const Ran done = talvor(dir.string(), "sweep '" + kSmall + "' --no-progress --out small.csv");
@@ -211,6 +222,7 @@ TEST_F(SweepRun, ShardsGatherIntoTheLocalRows) {
   const Ran gathered = talvor(dir.string(), "sweep gather shards --out all.csv");
   ASSERT_EQ(gathered.code, 0) << gathered.err;
   EXPECT_EQ(rowsWithoutWallTime((dir / "all.csv").string()), reference());
+  EXPECT_EQ(lines((dir / "all.parts.csv").string()), lines((dir / "ref.parts.csv").string()));
 }
 
 // One short launch: on the pad long enough to load and light, then given up.
@@ -368,6 +380,40 @@ TEST_F(SweepRun, DispersedRowsAreTheSameAtAnyJobsAndAsShards) {
   EXPECT_NE(wind(one[1]), wind(one[2])) << "each launch draws its own";
   EXPECT_EQ(rows("j2.csv"), one);
   EXPECT_EQ(rows("shards.csv"), one);
+}
+
+}  // namespace
+
+namespace {
+
+// A launch flown again by itself flies what the sweep flew: its parts come
+// down where the sweep's did; the run folder then exports its ground track
+// and those landings.
+TEST_F(SweepRun, LaunchFlownAgainIsTheSweepsLaunch) {
+  reference();
+  const Ran bad = talvor(dir.string(), "sweep fly '" + kSmall + "' 13");
+  EXPECT_EQ(bad.code, 2);
+  EXPECT_NE(bad.err.find("has launches 1 to 12, not 13"), std::string::npos) << bad.err;
+
+  const Ran again = talvor(dir.string(), "sweep fly '" + kSmall + "' 1 --out again");
+  ASSERT_EQ(again.code, 0) << again.err;
+  std::vector<std::string> want;
+  for (const std::string& l : lines((dir / "ref.parts.csv").string()))
+    if (l.rfind("1,", 0) == 0) want.push_back(l);
+  ASSERT_FALSE(want.empty());
+  std::vector<std::string> got = lines((dir / "again" / "parts.csv").string());
+  got.erase(got.begin());
+  EXPECT_EQ(got, want);
+
+  const Ran rep = talvor(dir.string(), "report again --kml a.kml --geojson a.geojson");
+  ASSERT_EQ(rep.code, 0) << rep.err;
+  const std::string geo = readAll((dir / "a.geojson").string()), kml = readAll((dir / "a.kml").string());
+  EXPECT_NE(geo.find("\"type\":\"LineString\""), std::string::npos);
+  for (const std::string& row : want) {
+    const auto f = sweep::splitRow(row);  // ...,lat_deg,lon_deg: points are lon,lat
+    EXPECT_NE(geo.find("[" + f[8] + "," + f[7] + "]"), std::string::npos) << row;
+    EXPECT_NE(kml.find("<coordinates>" + f[8] + "," + f[7] + "</coordinates>"), std::string::npos) << row;
+  }
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // The sweep summary page: the outcomes and success rate of each launcher
-// configuration, the causes of the launches that missed, and a capability map
+// configuration, the causes of the launches that missed, a dispersed
+// campaign's spreads, sensitivities and impact points, and a capability map
 // per configuration, from the summary talvor writes into the page.
 import 'uplot/dist/uPlot.min.css';
 import './style.css';
 import { LEGEND, NO_CUTOFF, OUT_OF_REACH, errorColour } from './colour.js';
+import { campaignSections } from './campaign.js';
 import { capabilityMap } from './map.js';
 
 const data = JSON.parse(document.getElementById('sweep-data').textContent);
@@ -49,7 +51,7 @@ document.title = `Sweep ${data.result}`;
 const maps = el('div', { class: 'maps' });
 document.body.append(
   el('h1', {}, `Sweep ${data.result}`),
-  el('p', { class: 'sub' }, `${data.launches} launches${data.drawsVary ? ', failure draws varying' : ''}`),
+  el('p', { class: 'sub' }, `${data.launches} launches${data.drawsVary ? ', draws varying' : ''}`),
   el('h2', {}, 'Outcomes'), outcomeTable(),
   el('h2', {}, 'What kept launches from their orbit'), causeTable(),
   el('h2', {}, 'Capability maps'), legend(), maps,
@@ -58,6 +60,7 @@ for (const c of data.configs) {
   const plot = el('div', { class: 'plot' });
   maps.append(el('figure', { class: 'map', 'data-config': c.label },
     el('figcaption', {}, `${c.label}: ${pct(c.rate)} reached`), plot));
-  capabilityMap(plot, c, 440);
+  capabilityMap(plot, c, 440, data.spec);
 }
+document.body.append(...campaignSections(data));
 document.body.dataset.ready = '1';

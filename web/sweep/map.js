@@ -14,16 +14,21 @@ function halfStep(values) {
   return Number.isFinite(gap) ? gap / 2 : Math.max(0.5, Math.abs(v[0] || 1) * 0.1);
 }
 
-export function cellText(c) {
-  const [payload, apogee, n, reached, cutoff, err, refused] = c;
+// The command that flies a launch of the sweep again by itself.
+export const flyCommand = (spec, launch) => `talvor sweep fly ${spec} ${launch}`;
+
+export function cellText(c, spec) {
+  const [payload, apogee, n, reached, cutoff, err, refused, worst] = c;
   const parts = [`${payload} t to ${apogee} km`, `${n} launch${n === 1 ? '' : 'es'}`, `${reached} reached`];
   if (cutoff > 0) parts.push(`median miss ${err.toFixed(1)} km`);
   if (refused > 0) parts.push(`${refused} out of reach`);
   if (cutoff + refused < n) parts.push(`${n - cutoff - refused} without cut-off`);
-  return parts.join(' · ');
+  let text = parts.join(' · ');
+  if (worst) text += `\n${reached === n ? 'largest miss' : 'worst'}: ${flyCommand(spec, worst)}`;
+  return text;
 }
 
-export function capabilityMap(el, config, width) {
+export function capabilityMap(el, config, width, spec) {
   const cells = config.cells;
   const hx = halfStep(cells.map((c) => c[0]));
   const hy = halfStep(cells.map((c) => c[1]));
@@ -88,7 +93,7 @@ export function capabilityMap(el, config, width) {
             const c = nearest(uu);
             tip.style.display = c ? 'block' : 'none';
             if (c) {
-              tip.textContent = cellText(c);
+              tip.textContent = cellText(c, spec);
               tip.style.left = `${uu.cursor.left + 12}px`;
               tip.style.top = `${uu.cursor.top + 12}px`;
             }

@@ -48,7 +48,9 @@ void destroyVessel(VesselImpl* v) {
   dropStepper(v);
   w.handles.erase(v);
   w.byName.erase(lowerName(v->name));
-  tellChange({.kind = WorldChange::VesselDeleted, .vessel = v});
+  // Where it went matters to a driver following falling parts, and the
+  // handle can no longer be asked.
+  tellChange({.kind = WorldChange::VesselDeleted, .vessel = v, .pos = mul(transp(planet::rot(planetAngle())), v->pos)});
   // From the back: the newest vessels are the likeliest to go, and clearing the
   // world removes them last to first.
   auto it = std::find_if(w.vessels.rbegin(), w.vessels.rend(), [v](auto& p) { return p.get() == v; });
