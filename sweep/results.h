@@ -32,7 +32,6 @@ struct ResultRows {
   // The file's columns: columns(), then any drawn values ("draw.<parameter>").
   std::vector<std::string> header;
   std::map<long, std::string> rows;  // launch number -> row (without newline)
-  std::vector<std::string> header;   // the file's columns
   long wholeBytes = 0;               // bytes of the file up to its last whole row
   bool cutShort = false;             // a last row without its newline was dropped
 };
