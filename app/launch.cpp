@@ -1,5 +1,5 @@
-// Flying one launch of a sweep and telling what became of it, from what a
-// person watching would see: the launcher's own saved keys (AP, MET) looked at
+// Flying one launch and telling what became of it, from what a person
+// watching would see: the launcher's own saved keys (AP, MET) looked at
 // once a simulated second, its debug-line alarms and hold messages, the wreck,
 // and the launch report it writes at cut-off.
 #include "launch.h"
@@ -14,13 +14,13 @@
 #include <filesystem>
 #include <sstream>
 
-#include "flight_run.h"
 #include "hostsim.h"
 #include "safefile.h"
+#include "watch.h"
 
 namespace fs = std::filesystem;
 
-namespace sweep {
+namespace talvor::launch {
 
 namespace {
 
@@ -35,15 +35,14 @@ struct Look {
 };
 
 Look look(const host::Simulation& sim) {
-  static const std::vector<std::string> keys = {"AP", "MET"};
   Look k;
   k.t = sim.simTime();
   const OBJHANDLE h = oapiGetVesselByName(kLauncher);
   if (!h) return k;
   k.present = true;
-  std::map<std::string, std::string> found = sim.ownKeys(h, keys);
-  if (auto it = found.find("AP"); it != found.end()) k.ap = std::atoi(it->second.c_str());
-  if (auto it = found.find("MET"); it != found.end()) k.met = std::strtod(it->second.c_str(), nullptr);
+  const OwnKeys own = ownKeys(sim, oapiGetVesselInterface(h));
+  k.ap = std::atoi(own.autopilot.c_str());
+  k.met = std::strtod(own.met.c_str(), nullptr);
   return k;
 }
 
@@ -62,21 +61,21 @@ std::string num(double v) {
 
 }  // namespace
 
-std::string scenarioText(const Launch& l, const Settings& s) {
+std::string scenarioText(const Description& l) {
   std::ostringstream o;
   o << "BEGIN_ENVIRONMENT\n  Date MJD 60000.5\nEND_ENVIRONMENT\n\nBEGIN_FOCUS\n  Ship " << kLauncher
     << "\nEND_FOCUS\n\nBEGIN_SHIPS\n"
     << kLauncher << ":Talvor_" << l.variant << "\n  STATUS Landed Earth\n  POS 15.09 36.67\n  HEADING 90\n"
     << "  FAIRINGON 1\n  STAGE 0\n";
-  if (l.boosters && flight_run::hasBoosters(l.variant)) o << "  BOOSTERS\n";
+  if (l.boosters && hasBoosters(l.variant)) o << "  BOOSTERS\n";
   o << "  GLIMIT " << num(l.glimit) << "\n  GTVACC " << num(l.gtvacc) << "\n  TGT_APOGEE " << num(l.apogeeKm * 1000)
-    << "\n  TGT_PERIGEE " << num(l.perigeeKm * 1000) << "\n  TGT_INC " << num(l.incDeg) << "\n  MET "
-    << num(-s.countdownS) << "\n  LAUNCH_SITE " << l.site << "\n";
+    << "\n  TGT_PERIGEE " << num(l.perigeeKm * 1000) << "\n  TGT_INC " << num(l.incDeg) << "\n  MET " << num(l.startMetS)
+    << "\n  LAUNCH_SITE " << l.site << "\n";
   if (l.crewed) {
     if (l.variant != 'S') o << "  LES 1\n";
     o << "  ORLENA\n";
-  } else {
-    o << "  PAYLOAD_FILE sweep_payload.cfg\n";
+  } else if (l.payloadKg) {
+    o << "  PAYLOAD_FILE " << kPayloadFile << "\n";
   }
   o << "  AP 1\n";
   if (l.guidance != 0) o << "  GUIDANCE " << l.guidance << "\n";
@@ -84,8 +83,11 @@ std::string scenarioText(const Launch& l, const Settings& s) {
   return o.str();
 }
 
-SetUp flyLaunch(const Launch& l, const Settings& s, const Installation& inst, const std::string& runs, Outcome* out,
-                std::string* err) {
+std::string payloadText(double kg) {
+  return "MESHNAME = TalvorSat\\ComSat\nNAME = SweepSat\nMODULE = TalvorSat\\ComSat\nWEIGHT = " + num(kg) + "\n";
+}
+
+SetUp fly(const Description& l, const Installation& inst, const std::string& runs, Outcome* out, std::string* err) {
   const auto wallStart = std::chrono::steady_clock::now();
   *out = Outcome{};
   std::error_code ec;
@@ -97,18 +99,14 @@ SetUp flyLaunch(const Launch& l, const Settings& s, const Installation& inst, co
   const fs::path dir = tmpl;
   const std::string variantDir = std::string("Talvor_") + l.variant;
   std::string why;
-  bool written = writeFile(dir / "start.scn", scenarioText(l, s), &why);
-  if (!l.crewed)
-    written = written && writeFile(dir / "sweep_payload.cfg",
-                                   "MESHNAME = TalvorSat\\ComSat\nNAME = SweepSat\nMODULE = TalvorSat\\ComSat\nWEIGHT = " +
-                                       num(l.payloadT * 1000) + "\n",
-                                   &why);
-  if (s.failureChances) {
+  bool written = writeFile(dir / "start.scn", scenarioText(l), &why);
+  if (!l.crewed && l.payloadKg) written = written && writeFile(dir / kPayloadFile, payloadText(*l.payloadKg), &why);
+  if (l.failureChances) {
     std::string cfg;
     for (size_t i = 0; i < kFailureKeys.size(); ++i) {
       std::string key = kFailureKeys[i];
       for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-      cfg += key + " = " + num((*s.failureChances)[i]) + "\n";
+      cfg += key + " = " + num((*l.failureChances)[i]) + "\n";
     }
     written = written && writeFile(dir / variantDir / "failures.cfg", cfg, &why);
   }
@@ -161,7 +159,7 @@ SetUp flyLaunch(const Launch& l, const Settings& s, const Installation& inst, co
       const long checkEvery = std::max(1L, std::lround(1.0 / l.dt));
       last = look(sim);
       for (long n = 1;; ++n) {
-        if (sim.simTime() >= s.timeLimitS - 1e-9) break;
+        if (sim.simTime() >= l.timeLimitS - 1e-9) break;
         sim.step();
         if (n % checkEvery != 0) continue;
         const Look now = look(sim);
@@ -180,11 +178,8 @@ SetUp flyLaunch(const Launch& l, const Settings& s, const Installation& inst, co
       const fs::path report = dir / variantDir / "launchreport.txt";
       out->cutoff = fs::exists(report, ec);
       if (out->cutoff) {
-        const auto r = flight_run::readReport(report);
-        auto val = [&r](const char* k) {
-          auto it = r.find(k);
-          return it == r.end() ? 0.0 / 0.0 : it->second;
-        };
+        out->report = readLaunchReport(report.string());
+        auto val = [&r = out->report](const char* k) { return r.value(k); };
         out->apogeeKm = val("Current Apogee [m]") / 1000;
         out->perigeeKm = val("Current Perigee [m]") / 1000;
         out->incDeg = val("Current Orbit Inclination [deg]");
@@ -198,9 +193,9 @@ SetUp flyLaunch(const Launch& l, const Settings& s, const Installation& inst, co
         out->propellantKg = val("Remaining Fuel Mass [kg]");
       }
       if (out->cutoff) {
-        const bool within = std::fabs(out->apogeeErrKm) <= s.toleranceKm &&
-                            std::fabs(out->perigeeErrKm) <= s.toleranceKm &&
-                            std::fabs(out->incErrDeg) <= s.incTolerance(l.guidance);
+        const bool within = std::fabs(out->apogeeErrKm) <= l.toleranceKm &&
+                            std::fabs(out->perigeeErrKm) <= l.toleranceKm &&
+                            std::fabs(out->incErrDeg) <= l.incToleranceDeg;
         out->outcome = within ? "reached" : "missed";
       } else if (outOfReach) {
         out->outcome = "out-of-reach";
@@ -219,4 +214,4 @@ SetUp flyLaunch(const Launch& l, const Settings& s, const Installation& inst, co
   return setUp ? SetUp::Flown : SetUp::BadWorld;
 }
 
-}  // namespace sweep
+}  // namespace talvor::launch

@@ -14,8 +14,9 @@
 #include <vector>
 
 #include "csv.h"
-#include "fly.h"
+#include "paths.h"
 #include "jsontext.h"
+#include "launchreport.h"
 #include "safefile.h"
 
 namespace fs = std::filesystem;
@@ -138,43 +139,18 @@ std::vector<RecordedEvent> readEvents(const fs::path& p) {
   return out;
 }
 
-struct LaunchReport {
-  std::string text;
-  std::map<std::string, double> items;
-  double value(const std::string& k) const {
-    auto it = items.find(k);
-    return it == items.end() ? kNaN : it->second;
-  }
-};
-
 // The last report in the launcher's report file (a run folder used again
 // appends to it), preferring the focus vessel's class folder.
-LaunchReport readLaunchReport(const fs::path& runDir, const std::string& cls) {
-  LaunchReport r;
+LaunchReport launchReportOf(const fs::path& runDir, const std::string& cls) {
   std::vector<fs::path> files;
   std::error_code ec;
   if (!cls.empty() && fs::exists(runDir / cls / "launchreport.txt", ec)) files.push_back(runDir / cls / "launchreport.txt");
   else
     for (const auto& d : fs::directory_iterator(runDir, ec))
       if (fs::exists(d.path() / "launchreport.txt", ec)) files.push_back(d.path() / "launchreport.txt");
-  if (files.empty()) return r;
+  if (files.empty()) return {};
   std::sort(files.begin(), files.end());
-  std::ifstream in(files.front());
-  std::vector<std::string> lines;
-  for (std::string l; std::getline(in, l);) lines.push_back(l);
-  size_t start = 0;
-  for (size_t i = 0; i < lines.size(); ++i)
-    if (lines[i].find("AUTOMATIC REPORT") != std::string::npos) start = i > 0 ? i - 1 : 0;
-  for (size_t i = start; i < lines.size(); ++i) {
-    r.text += lines[i] + "\n";
-    size_t eq = lines[i].find(" = ");
-    if (eq == std::string::npos) continue;
-    std::string key = lines[i].substr(0, eq);
-    key.erase(key.find_last_not_of(' ') + 1);
-    double x = toNumber(lines[i].substr(eq + 3));
-    if (!std::isnan(x)) r.items[key] = x;
-  }
-  return r;
+  return readLaunchReport(files.front().string());
 }
 
 // ---- JSON ----------------------------------------------------------------
@@ -407,13 +383,6 @@ std::string dataJson(const fs::path& runDir, const std::map<std::string, std::st
   return j.str();
 }
 
-fs::path programDir(const char* argv0) {
-  std::error_code ec;
-  fs::path p = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) p = fs::absolute(argv0, ec);
-  return p.parent_path();
-}
-
 std::string escapeScript(std::string s) {
   for (size_t at = 0; (at = s.find("</script", at)) != std::string::npos; at += 2) s.replace(at, 2, "<\\/");
   return s;
@@ -421,7 +390,7 @@ std::string escapeScript(std::string s) {
 
 }  // namespace
 
-int writeReport(const std::string& runDir, const std::string& outArg, const char* argv0, std::string* err) {
+int writeReport(const std::string& runDir, const std::string& outArg, std::string* err) {
   const fs::path dir(runDir);
   const std::string out = outArg.empty() ? (dir / "report.html").string() : outArg;
   std::error_code ec;
@@ -440,8 +409,8 @@ int writeReport(const std::string& runDir, const std::string& outArg, const char
     const bool haveEvents = fs::exists(dir / "events.csv", ec);
     const auto events = readEvents(dir / "events.csv");
     auto cls = ini.find("class");
-    const LaunchReport lr = readLaunchReport(dir, cls == ini.end() ? "" : cls->second);
-    const fs::path assets = programDir(argv0);
+    const LaunchReport lr = launchReportOf(dir, cls == ini.end() ? "" : cls->second);
+    const fs::path assets = paths().pageDir;
     const std::string js = readFile(assets / "talvor-report.js"), css = readFile(assets / "talvor-report.css");
     if (js.empty()) {
       *err = (assets / "talvor-report.js").string() + ": the report page's script is not built (the build needs Node and npm)";
@@ -469,10 +438,10 @@ int writeReport(const std::string& runDir, const std::string& outArg, const char
   return 0;
 }
 
-int report(const ReportOptions& o, const char* argv0) {
+int report(const ReportOptions& o) {
   std::string err;
   const std::string out = o.out.empty() ? (fs::path(o.runDir) / "report.html").string() : o.out;
-  int rc = writeReport(o.runDir, out, argv0, &err);
+  int rc = writeReport(o.runDir, out, &err);
   if (rc != 0) {
     std::fprintf(stderr, "%s\n", err.c_str());
     return rc;

@@ -16,10 +16,10 @@ struct ReportOptions {
 
 // Exit code: 0 ok, 2 a missing or malformed trace or run folder, 1 when the
 // page cannot be written (or its script is not built).
-int report(const ReportOptions& o, const char* argv0);
+int report(const ReportOptions& o);
 
 // The same for the fly command, after the run: `out` written from `runDir`.
 // On failure, *err says why and the exit code is returned.
-int writeReport(const std::string& runDir, const std::string& out, const char* argv0, std::string* err);
+int writeReport(const std::string& runDir, const std::string& out, std::string* err);
 
 }  // namespace talvor

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "fly.h"
+#include "paths.h"
 #include "sweep/jobs.h"
 #include "sweep/runner.h"
 #include "sweep/sweepfile.h"
@@ -18,13 +18,6 @@ namespace fs = std::filesystem;
 namespace talvor {
 
 namespace {
-
-std::string thisProgram(const char* argv0) {
-  std::error_code ec;
-  fs::path p = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) p = fs::absolute(argv0, ec);
-  return p.string();
-}
 
 // "K/N" with 1 <= K <= N.
 bool parseShard(const std::string& s, int* k, int* n) {
@@ -56,13 +49,13 @@ CLI::App* addSweepCommand(CLI::App& app, SweepOptions& o) {
   return sw;
 }
 
-int sweep(const SweepOptions& o, const char* argv0) {
+int sweep(const SweepOptions& o) {
   if (o.gather->parsed())
     return sweep::gather(o.gatherDir, o.out.empty() ? sweep::defaultGatherOut(o.gatherDir) : o.out);
   if (o.summary->parsed())
     return sweep::summary(o.summaryResult,
                           o.out.empty() ? fs::path(o.summaryResult).replace_extension(".html").string() : o.out,
-                          fs::path(thisProgram(argv0)).parent_path().string());
+                          paths().pageDir);
   if (o.spec.empty()) {
     std::fprintf(stderr, "talvor sweep: name a sweep file (or: talvor sweep gather DIR, talvor sweep summary RESULT)\n");
     return 2;
@@ -79,7 +72,7 @@ int sweep(const SweepOptions& o, const char* argv0) {
     p.specFile = o.spec;
     p.dir = o.shardDir.empty() ? stem + ".shards" : o.shardDir;
     p.shards = o.shards > 0 ? static_cast<int>(std::min<long>(o.shards, sw->size())) : sweep::defaultShards(sw->size());
-    p.talvor = thisProgram(argv0);
+    p.talvor = paths().program;
     if (!sweep::prepareShards(p, &err)) {
       std::fprintf(stderr, "%s\n", err.c_str());
       return 1;
@@ -97,7 +90,7 @@ int sweep(const SweepOptions& o, const char* argv0) {
   r.progress = !o.noProgress;
   std::fprintf(stderr, "talvor sweep: %ld launches from %s, %d at once, into %s\n",
                !r.shard ? sw->size() : r.shard <= sw->size() ? (sw->size() - r.shard) / r.shards + 1 : 0L, o.spec.c_str(), r.jobs, r.out.c_str());
-  return sweep::runLocal(*sw, sweep::Installation{shippedConfigDir(), moduleDir(argv0)}, r);
+  return sweep::runLocal(*sw, sweep::Installation{paths().configDir, paths().moduleDir}, r);
 }
 
 }  // namespace talvor

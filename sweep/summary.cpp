@@ -8,7 +8,7 @@
 #include <set>
 #include <sstream>
 
-#include "flight_run.h"
+#include "launch.h"
 #include "jsontext.h"
 #include "results.h"
 #include "safefile.h"
@@ -76,7 +76,7 @@ bool summarize(const std::string& resultPath, Summary* out, std::string* err) {
     const char v = f[col("variant")].empty() ? '?' : f[col("variant")][0];
     const bool boosters = f[col("boosters")] == "1", crewed = f[col("crewed")] == "1",
                unified = f[col("guidance")] == "1";
-    const bool twoWays = flight_run::hasBoosters(v);
+    const bool twoWays = talvor::launch::hasBoosters(v);
     std::string label = std::string("Talvor_") + v + (twoWays ? (boosters ? " +B" : " -B") : "") +
                         (crewed ? " crewed" : "") + (unified ? " unified" : "");
     const size_t order = std::string(kVariants).find(v);
