@@ -14,9 +14,10 @@
 #include <vector>
 
 #include "csv.h"
-#include "paths.h"
 #include "jsontext.h"
 #include "launchreport.h"
+#include "page.h"
+#include "paths.h"
 #include "safefile.h"
 
 namespace fs = std::filesystem;
@@ -24,6 +25,8 @@ namespace fs = std::filesystem;
 namespace talvor {
 
 namespace {
+
+using json = talvor::PageJson;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kOrbitTolerance = 10000;  // m at apoapsis and periapsis for "reached"
@@ -153,9 +156,10 @@ LaunchReport launchReportOf(const fs::path& runDir, const std::string& cls) {
   return readLaunchReport(files.front().string());
 }
 
-// ---- JSON ----------------------------------------------------------------
+// ---- the page's data -------------------------------------------------------
 
-std::string jsonNumber(double x, int decimals = 6) {
+// A number in the page's texts, with at most that many decimals.
+std::string fixed(double x, int decimals) {
   if (!std::isfinite(x)) return "null";
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.*f", decimals, x);
@@ -213,9 +217,9 @@ std::vector<TimelineEntry> timeline(const Trace& tr, const std::vector<RecordedE
     for (size_t i = 0; i < q->size(); ++i)
       if ((*q)[i] > (*q)[best] || std::isnan((*q)[best])) best = i;
     if ((*q)[best] > 0) {
-      std::string detail = jsonNumber((*q)[best] / 1000, 1) + " kPa";
-      if (const auto* m = tr.col("mach")) detail += " at Mach " + jsonNumber((*m)[best], 2);
-      if (const auto* a = tr.col("altitude_m")) detail += ", " + jsonNumber((*a)[best] / 1000, 1) + " km";
+      std::string detail = fixed((*q)[best] / 1000, 1) + " kPa";
+      if (const auto* m = tr.col("mach")) detail += " at Mach " + fixed((*m)[best], 2);
+      if (const auto* a = tr.col("altitude_m")) detail += ", " + fixed((*a)[best] / 1000, 1) + " km";
       out.push_back({tr.columns[0][best], "maxq", "Max-q", detail});
     }
   }
@@ -240,9 +244,9 @@ std::vector<TimelineEntry> timeline(const Trace& tr, const std::vector<RecordedE
   }
   const double met = lr.value("MET [s]");
   if (!std::isnan(met) && !std::isnan(liftoff)) {
-    std::string detail = "after " + jsonNumber(met, 1) + " s of flight";
+    std::string detail = "after " + fixed(met, 1) + " s of flight";
     double left = lr.value("Remaining Fuel Mass [kg]");
-    if (!std::isnan(left)) detail += ", " + jsonNumber(left, 0) + " kg of propellant left";
+    if (!std::isnan(left)) detail += ", " + fixed(left, 0) + " kg of propellant left";
     out.push_back({liftoff + met, "cutoff", "Engine cut-off", detail});
   }
   std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.t < b.t; });
@@ -281,26 +285,28 @@ std::string readFile(const fs::path& p) {
   return s.str();
 }
 
-std::string dataJson(const fs::path& runDir, const std::map<std::string, std::string>& ini, const Trace& tr,
-                     const std::vector<RecordedEvent>& events, const LaunchReport& lr, bool haveEvents) {
+json dataJson(const fs::path& runDir, const std::map<std::string, std::string>& ini, const Trace& tr,
+              const std::vector<RecordedEvent>& events, const LaunchReport& lr, bool haveEvents) {
   auto iniNum = [&](const char* k) {
     auto it = ini.find(k);
     return it == ini.end() ? kNaN : toNumber(it->second);
   };
   auto iniStr = [&](const char* k) {
     auto it = ini.find(k);
-    return it == ini.end() ? std::string() : it->second;
+    return it == ini.end() ? std::string() : utf8(it->second);
   };
   std::string cls = iniStr("class"), focus = iniStr("focus");
-  if (focus.empty() && !tr.vessels.empty()) focus = tr.vessels.front();
-  if (cls.empty()) cls = tr.firstClass;
+  if (focus.empty() && !tr.vessels.empty()) focus = utf8(tr.vessels.front());
+  if (cls.empty()) cls = utf8(tr.firstClass);
   const double liftoff = liftoffTime(tr);
 
-  std::ostringstream j;
-  j << "{\"run\":{\"folder\":" << jsonString(fs::absolute(runDir).lexically_normal().string())
-    << ",\"scenario\":" << jsonString(iniStr("scenario")) << ",\"focus\":" << jsonString(focus)
-    << ",\"class\":" << jsonString(cls) << ",\"dt\":" << jsonNumber(iniNum("dt"))
-    << ",\"recorded\":" << (haveEvents ? "true" : "false") << "}";
+  json j;
+  j["run"] = {{"folder", utf8(fs::absolute(runDir).lexically_normal().string())},
+              {"scenario", iniStr("scenario")},
+              {"focus", focus},
+              {"class", cls},
+              {"dt", jsonNumber(iniNum("dt"), 6)},
+              {"recorded", haveEvents}};
 
   // Target and payload: the launch report's figures where there is one, else
   // what the launcher was given at the start.
@@ -310,31 +316,31 @@ std::string dataJson(const fs::path& runDir, const std::map<std::string, std::st
   if (std::isnan(tPer)) tPer = iniNum("target_perigee_m");
   if (std::isnan(tInc)) tInc = iniNum("target_inclination_deg");
   if (std::isnan(pay)) pay = iniNum("payload_kg");
-  j << ",\"target\":{\"apogee_m\":" << jsonNumber(tApo) << ",\"perigee_m\":" << jsonNumber(tPer)
-    << ",\"inclination_deg\":" << jsonNumber(tInc) << "}";
-  j << ",\"payload\":{\"file\":" << jsonString(iniStr("payload_file")) << ",\"kg\":" << jsonNumber(pay) << "}";
+  j["target"] = {{"apogee_m", jsonNumber(tApo, 6)}, {"perigee_m", jsonNumber(tPer, 6)}, {"inclination_deg", jsonNumber(tInc, 6)}};
+  j["payload"] = {{"file", iniStr("payload_file")}, {"kg", jsonNumber(pay, 6)}};
 
   const double apo = lr.value("Current Apogee [m]"), per = lr.value("Current Perigee [m]"),
                inc = lr.value("Current Orbit Inclination [deg]");
   std::string status = "no-cutoff";
   if (!lr.text.empty())
     status = std::fabs(apo - tApo) <= kOrbitTolerance && std::fabs(per - tPer) <= kOrbitTolerance ? "reached" : "missed";
-  j << ",\"outcome\":{\"status\":\"" << status << "\",\"apogee_m\":" << jsonNumber(apo)
-    << ",\"perigee_m\":" << jsonNumber(per) << ",\"inclination_deg\":" << jsonNumber(inc)
-    << ",\"cutoff_met_s\":" << jsonNumber(lr.value("MET [s]")) << ",\"tolerance_m\":" << jsonNumber(kOrbitTolerance)
-    << "}";
-  j << ",\"launchReport\":" << (lr.text.empty() ? "null" : jsonString(lr.text));
-  j << ",\"start\":{\"lat\":" << jsonNumber(iniNum("start_latitude_deg")) << ",\"lng\":"
-    << jsonNumber(iniNum("start_longitude_deg")) << "}";
+  j["outcome"] = {{"status", status},
+                  {"apogee_m", jsonNumber(apo, 6)},
+                  {"perigee_m", jsonNumber(per, 6)},
+                  {"inclination_deg", jsonNumber(inc, 6)},
+                  {"cutoff_met_s", jsonNumber(lr.value("MET [s]"), 6)},
+                  {"tolerance_m", jsonNumber(kOrbitTolerance, 6)}};
+  j["launchReport"] = lr.text.empty() ? json(nullptr) : json(utf8(lr.text));
+  j["start"] = {{"lat", jsonNumber(iniNum("start_latitude_deg"), 6)}, {"lng", jsonNumber(iniNum("start_longitude_deg"), 6)}};
 
-  j << ",\"timeline\":[";
-  bool first = true;
-  for (const TimelineEntry& e : timeline(tr, events, lr, liftoff)) {
-    j << (first ? "" : ",") << "{\"t\":" << jsonNumber(e.t, 2) << ",\"met\":" << jsonNumber(missionTimeAt(tr, e.t, liftoff), 2)
-      << ",\"kind\":\"" << e.kind << "\",\"label\":" << jsonString(e.label) << ",\"detail\":" << jsonString(e.detail) << "}";
-    first = false;
-  }
-  j << "]";
+  json timelineJson = json::array();
+  for (const TimelineEntry& e : timeline(tr, events, lr, liftoff))
+    timelineJson.push_back({{"t", jsonNumber(e.t, 2)},
+                            {"met", jsonNumber(missionTimeAt(tr, e.t, liftoff), 2)},
+                            {"kind", e.kind},
+                            {"label", utf8(e.label)},
+                            {"detail", utf8(e.detail)}});
+  j["timeline"] = timelineJson;
 
   // The plots get every row up to a bound, then every k-th (the page says so);
   // the extremes quoted on the page come from every row.
@@ -342,50 +348,38 @@ std::string dataJson(const fs::path& runDir, const std::map<std::string, std::st
   std::vector<size_t> keep;
   for (size_t i = 0; i < n; i += step) keep.push_back(i);
   if (keep.back() != n - 1) keep.push_back(n - 1);
-  j << ",\"trace\":{\"rows\":" << n << ",\"every\":" << step << ",\"liftoff\":" << jsonNumber(liftoff, 3);
-  std::vector<std::pair<const std::vector<double>*, std::pair<std::string, int>>> shown;
-  for (const auto& c : pageColumns())
-    if (const auto* data = tr.col(c.first)) shown.push_back({data, c});
-  std::string names, data, max;
-  for (const auto& [col, c] : shown) {
-    const char* sep = names.empty() ? "" : ",";
-    names += sep + jsonString(c.first);
-    data += std::string(sep) + "[";
-    for (size_t k = 0; k < keep.size(); ++k) data += (k ? "," : "") + jsonNumber((*col)[keep[k]], c.second);
-    data += "]";
+  json names = json::array(), data = json::array(), max = json::object();
+  for (const auto& [name, decimals] : pageColumns()) {
+    const auto* col = tr.col(name);
+    if (!col) continue;
+    names.push_back(name);
+    json values = json::array();
+    for (size_t k : keep) values.push_back(jsonNumber((*col)[k], decimals));
+    data.push_back(std::move(values));
     double m = kNaN;
     for (double x : *col) if (!std::isnan(x) && !(x <= m)) m = x;
-    max += sep + jsonString(c.first) + ":" + jsonNumber(m, c.second);
+    max[name] = jsonNumber(m, decimals);
   }
-  j << ",\"columns\":[" << names << "],\"data\":[" << data << "],\"max\":{" << max << "}}";
+  j["trace"] = {{"rows", n}, {"every", step}, {"liftoff", jsonNumber(liftoff, 3)},
+                {"columns", names}, {"data", data}, {"max", max}};
 
   // Every vessel at the end of the run.
-  j << ",\"vessels\":[";
+  json vessels = json::array();
   std::ifstream vin(runDir / "vessels.csv");
   std::vector<std::string> f, head;
   int line = 0;
   bool open = false;
   if (vin && csv::readRecord(vin, &head, &line, &open)) {
-    first = true;
     while (csv::readRecord(vin, &f, &line, &open)) {
       if (f.size() != head.size()) continue;
-      j << (first ? "" : ",") << "{";
-      for (size_t c = 0; c < f.size(); ++c) {
-        j << (c ? "," : "") << jsonString(head[c]) << ":";
-        if (c < 3) j << jsonString(f[c]);
-        else j << jsonNumber(toNumber(f[c]));
-      }
-      j << "}";
-      first = false;
+      json v = json::object();
+      for (size_t c = 0; c < f.size(); ++c)
+        v[utf8(head[c])] = c < 3 ? json(utf8(f[c])) : jsonNumber(toNumber(f[c]), 6);
+      vessels.push_back(std::move(v));
     }
   }
-  j << "]}";
-  return j.str();
-}
-
-std::string escapeScript(std::string s) {
-  for (size_t at = 0; (at = s.find("</script", at)) != std::string::npos; at += 2) s.replace(at, 2, "<\\/");
-  return s;
+  j["vessels"] = vessels;
+  return j;
 }
 
 }  // namespace
@@ -418,14 +412,8 @@ int writeReport(const std::string& runDir, const std::string& outArg, std::strin
     }
     std::string title = "Flight report";
     if (auto f = ini.find("focus"); f != ini.end()) title += ": " + f->second;
-    std::string safeTitle;
-    for (char c : title) safeTitle += c == '<' ? std::string("&lt;") : c == '&' ? std::string("&amp;") : std::string(1, c);
-    html = "<!doctype html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n"
-           "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" + safeTitle +
-           "</title>\n<style>\n" + escapeScript(css) + "</style>\n</head><body>\n<div id=\"app\"></div>\n"
-           "<script id=\"flight-data\" type=\"application/json\">" +
-           dataJson(dir, ini, tr, events, lr, haveEvents) + "</script>\n<script>\n" + escapeScript(js) +
-           "</script>\n</body></html>\n";
+    html = pageHtml({title, css, "<div id=\"app\"></div>\n", "flight-data",
+                     dataJson(dir, ini, tr, events, lr, haveEvents), js});
   } catch (const BadInput& e) {
     *err = e.what;
     return 2;

@@ -10,12 +10,11 @@
 
 #include "launch.h"
 #include "jsontext.h"
+#include "page.h"
 #include "results.h"
 #include "safefile.h"
 
 namespace sweep {
-
-using talvor::jsonString;
 
 namespace {
 
@@ -28,12 +27,7 @@ int col(const char* name) {
   return static_cast<int>(std::find(c.begin(), c.end(), name) - c.begin());
 }
 
-std::string jsonNum(double v) {
-  if (!std::isfinite(v)) return "null";
-  char b[32];
-  std::snprintf(b, sizeof b, "%.6g", v);
-  return b;
-}
+talvor::PageJson jsonNum(double v) { return talvor::jsonSignificant(v, 6); }
 
 std::string readFile(const std::string& p) {
   std::ifstream in(p, std::ios::binary);
@@ -136,33 +130,22 @@ bool summarize(const std::string& resultPath, Summary* out, std::string* err) {
   return true;
 }
 
-std::string pageData(const Summary& s, const std::string& resultName) {
-  std::ostringstream o;
-  o << "{\"result\":" << jsonString(resultName) << ",\"launches\":" << s.launches
-    << ",\"drawsVary\":" << (s.drawsVary ? "true" : "false") << ",\"outcomes\":[";
-  for (size_t i = 0; i < kOutcomes.size(); ++i) o << (i ? "," : "") << jsonString(kOutcomes[i]);
-  o << "],\"configs\":[";
-  for (size_t i = 0; i < s.configs.size(); ++i) {
-    const ConfigSummary& c = s.configs[i];
-    o << (i ? "," : "") << "{\"label\":" << jsonString(c.label) << ",\"launches\":" << c.launches << ",\"outcomes\":{";
-    bool first = true;
-    for (const auto& [k, n] : c.outcomes) {
-      o << (first ? "" : ",") << jsonString(k) << ":" << n;
-      first = false;
-    }
-    o << "},\"rate\":" << jsonNum(c.rate) << ",\"lo\":" << jsonNum(c.lo) << ",\"hi\":" << jsonNum(c.hi) << ",\"cells\":[";
-    for (size_t j = 0; j < c.cells.size(); ++j) {
-      const Cell& e = c.cells[j];
-      o << (j ? "," : "") << "[" << jsonNum(e.payloadT) << "," << jsonNum(e.apogeeKm) << "," << e.launches << ","
-        << e.reached << "," << e.cutoff << "," << jsonNum(e.errKm) << "," << e.refused << "]";
-    }
-    o << "]}";
+talvor::PageJson pageData(const Summary& s, const std::string& resultName) {
+  using json = talvor::PageJson;
+  json configs = json::array();
+  for (const ConfigSummary& c : s.configs) {
+    json outcomes = json::object(), cells = json::array();
+    for (const auto& [k, n] : c.outcomes) outcomes[talvor::utf8(k)] = n;
+    for (const Cell& e : c.cells)
+      cells.push_back({jsonNum(e.payloadT), jsonNum(e.apogeeKm), e.launches, e.reached, e.cutoff, jsonNum(e.errKm),
+                       e.refused});
+    configs.push_back({{"label", talvor::utf8(c.label)}, {"launches", c.launches}, {"outcomes", outcomes},
+                       {"rate", jsonNum(c.rate)}, {"lo", jsonNum(c.lo)}, {"hi", jsonNum(c.hi)}, {"cells", cells}});
   }
-  o << "],\"causes\":[";
-  for (size_t i = 0; i < s.causes.size(); ++i)
-    o << (i ? "," : "") << "[" << jsonString(s.causes[i].first) << "," << s.causes[i].second << "]";
-  o << "]}";
-  return o.str();
+  json causes = json::array();
+  for (const auto& [cause, n] : s.causes) causes.push_back({talvor::utf8(cause), n});
+  return {{"result", talvor::utf8(resultName)}, {"launches", s.launches}, {"drawsVary", s.drawsVary},
+          {"outcomes", kOutcomes}, {"configs", configs}, {"causes", causes}};
 }
 
 int summary(const std::string& resultPath, const std::string& pagePath, const std::string& assetsDir) {
@@ -200,12 +183,7 @@ int summary(const std::string& resultPath, const std::string& pagePath, const st
     return 1;
   }
   const std::string name = std::filesystem::path(resultPath).filename().string();
-  std::string title = "Sweep ";
-  for (char c : name) title += c == '<' ? std::string("&lt;") : c == '&' ? std::string("&amp;") : std::string(1, c);
-  const std::string page = "<!doctype html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n<title>" + title +
-                           "</title>\n<style>" + css + "</style></head>\n<body>\n<script id=\"sweep-data\" "
-                           "type=\"application/json\">" + pageData(s, name) + "</script>\n<script>" + js +
-                           "</script>\n</body></html>\n";
+  const std::string page = talvor::pageHtml({"Sweep " + name, css, "", "sweep-data", pageData(s, name), js});
   if (!host::writeWhole(pagePath, page, &err)) {
     std::fprintf(stderr, "cannot write the page: %s\n", err.c_str());
     return 1;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "jsontext.h"
+
 namespace sweep {
 
 struct Cell {
@@ -36,7 +38,7 @@ struct Summary {
 void wilson(long k, long n, double* lo, double* hi);
 
 bool summarize(const std::string& resultPath, Summary* out, std::string* err);
-std::string pageData(const Summary& s, const std::string& resultName);  // the page's JSON
+talvor::PageJson pageData(const Summary& s, const std::string& resultName);  // the page's data
 
 // Prints the summary and writes the page, inlining talvor-sweep.js and .css
 // from assetsDir. Exit code: 0, 1 unwritable page or
