@@ -15,7 +15,7 @@
 #include <sstream>
 #include <thread>
 
-#include "../cli/calm_clock.h"
+#include "calm_clock.h"
 #include "flight_deck.h"
 #include "server.h"
 
@@ -32,7 +32,7 @@ double since(Wall::time_point t0) { return std::chrono::duration<double>(Wall::n
 // Wall seconds of `talvor fly` on the scenario for the given simulated time.
 double flyWall(const fs::path& scenario, const fs::path& out, double seconds) {
   const std::string cmd = std::string("'") + TALVOR_BINARY_DIR + "/bin/talvor' fly '" + scenario.string() +
-                          "' --quiet --clock " + std::to_string(flight_run::kCalmClock) + " --for " +
+                          "' --quiet --clock " + std::to_string(calm::kClock) + " --for " +
                           std::to_string(seconds) + " --out '" + out.string() + "' > /dev/null";
   auto t0 = Wall::now();
   int rc = std::system(cmd.c_str());
@@ -53,7 +53,7 @@ DeckRun deckRun(const fs::path& scenario, const fs::path& out) {
   o.sim.outDir = out.string();
   o.sim.configDirs = {(fs::path(TALVOR_SOURCE_DIR) / "config").string()};
   o.sim.moduleDirs = {TALVOR_MODULE_DIR};
-  o.sim.calendarTime = flight_run::kCalmClock;
+  o.sim.calendarTime = calm::kClock;
   deck::Outbox box;
   deck::FlightDeck flight(o, box);
   host::InputError err;

@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "hostsim.h"
-#include "sweep/launch.h"
+#include "sweep/launches.h"
 
 namespace fs = std::filesystem;
 

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "../cli/calm_clock.h"
+#include "calm_clock.h"
 #include "hostsim.h"
 
 namespace fs = std::filesystem;
@@ -44,7 +44,7 @@ host::SimOptions options(const fs::path& configDir) {
   o.outDir = (benchDir() / "run").string();
   o.configDirs = {configDir.string()};
   o.moduleDirs = {TALVOR_MODULE_DIR};
-  o.calendarTime = flight_run::kCalmClock;  // the nominal launch, without a drawn hold or failure
+  o.calendarTime = calm::kClock;  // the nominal launch, without a drawn hold or failure
   return o;
 }
 

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "flight_run.h"
-#include "fly.h"
+#include "launch.h"
+#include "paths.h"
 #include "sweep/results.h"
 #include "sweep/runner.h"
 #include "sweep/sweepfile.h"
@@ -90,7 +90,7 @@ int cores() {
 
 }  // namespace
 
-int capability(const CapabilityOptions& o, const char* argv0) {
+int capability(const CapabilityOptions& o) {
   std::string variants, why;
   for (char c : o.variants) {
     const char v = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -122,7 +122,7 @@ int capability(const CapabilityOptions& o, const char* argv0) {
   std::vector<std::string> rows;
   for (char v : std::string(kVariants)) {
     if (variants.find(v) == std::string::npos) continue;
-    const bool twoWays = flight_run::hasBoosters(v);
+    const bool twoWays = talvor::launch::hasBoosters(v);
     for (bool boosters : twoWays ? std::vector<bool>{true, false} : std::vector<bool>{false}) {
       sw.groups.push_back(sweep::makeGroup({{"variant", {static_cast<double>(v)}},
                                             {"boosters", {boosters ? 1.0 : 0.0}},
@@ -187,7 +187,7 @@ int capability(const CapabilityOptions& o, const char* argv0) {
     return 2;
   }
   run.out = (fs::path(tmp.path()) / "capability.csv").string();
-  const int rc = sweep::runLocal(sw, sweep::Installation{shippedConfigDir(), moduleDir(argv0)}, run);
+  const int rc = sweep::runLocal(sw, sweep::Installation{paths().configDir, paths().moduleDir}, run);
   if (countOnStderr) std::fprintf(stderr, "\r\033[K");
   if (printed % perRow) std::printf("\n");
   std::fflush(stdout);

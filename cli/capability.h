@@ -18,6 +18,6 @@ struct CapabilityOptions {
 };
 
 // Exit code: 0 ok, 2 bad input or a flight that could not be set up.
-int capability(const CapabilityOptions& o, const char* argv0);
+int capability(const CapabilityOptions& o);
 
 }  // namespace talvor

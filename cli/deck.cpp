@@ -11,7 +11,8 @@
 #include <filesystem>
 #include <thread>
 
-#include "fly.h"
+#include "paths.h"
+#include "scenarios.h"
 #include "flight_deck.h"
 #include "server.h"
 #include "watch.h"
@@ -26,16 +27,9 @@ std::atomic<bool> g_stop{false};
 
 void onSignal(int) { g_stop = true; }
 
-// The page's files: deck/ beside the program.
-std::string webDir() {
-  std::error_code ec;
-  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  return (exe.parent_path() / "deck").string();
-}
-
 }  // namespace
 
-int deckCommand(const DeckCommandOptions& o, const char* argv0) {
+int deckCommand(const DeckCommandOptions& o) {
   deck::DeckOptions opt;
   const std::optional<double> speed = limits::parseSpeed(o.speed);
   if (!speed) {
@@ -47,8 +41,8 @@ int deckCommand(const DeckCommandOptions& o, const char* argv0) {
   opt.scenario = findScenario(o.scenario);
   opt.sim.dt = o.dt;
   opt.sim.outDir = o.outDir.empty() ? newRunFolder() : o.outDir;
-  opt.sim.configDirs = {shippedConfigDir()};
-  opt.sim.moduleDirs = {moduleDir(argv0)};
+  opt.sim.configDirs = {paths().configDir};
+  opt.sim.moduleDirs = {paths().moduleDir};
   opt.sim.calendarTime = o.clock;
   if (!o.draws.empty()) opt.dispersion = sweep::hostDispersion(o.draws);
 
@@ -59,7 +53,7 @@ int deckCommand(const DeckCommandOptions& o, const char* argv0) {
     std::fprintf(stderr, "%s\n", err.what().c_str());
     return 2;
   }
-  const std::string web = webDir();
+  const std::string web = (fs::path(paths().pageDir) / "deck").string();
   std::error_code ec;
   if (!fs::exists(fs::path(web) / "index.html", ec)) {
     std::fprintf(stderr,

@@ -26,6 +26,6 @@ constexpr int kDefaultDeckPort = 8742;
 
 // Runs until interrupted (Ctrl+C, SIGTERM). Exit code: 0 ok, 2 bad input, 1
 // when the deck cannot be served (no page built, no port).
-int deckCommand(const DeckCommandOptions& o, const char* argv0);
+int deckCommand(const DeckCommandOptions& o);
 
 }  // namespace talvor

@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -21,11 +20,13 @@
 #include "report.h"
 #include "hostsim.h"
 #include "parts.h"
+#include "paths.h"
 #include "safefile.h"
 #include "scenario_edit.h"
+#include "scenarios.h"
 #include "script.h"
 #include "sweep/dispersions.h"
-#include "sweep/launch.h"
+#include "launch.h"
 #include "sweep/parts_file.h"
 #include "watch.h"
 #include "window.h"
@@ -58,52 +59,7 @@ void printHeader(const std::string& scenario, const RunFacts& f, double dt, cons
 
 }  // namespace
 
-std::string shippedScenarioDir() { return (fs::path(TALVOR_SOURCE_DIR) / "scenarios").string(); }
-
-std::vector<std::string> shippedScenarios() {
-  std::vector<std::string> names;
-  std::error_code ec;
-  for (const auto& e : fs::directory_iterator(shippedScenarioDir(), ec))
-    if (e.path().extension() == ".scn") names.push_back(e.path().stem().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-std::vector<std::string> scenarioCandidates(const std::string& arg) {
-  const fs::path shipped = shippedScenarioDir();
-  if (arg.empty()) return {(shipped / "default.scn").string()};
-  if (fs::path(arg).is_absolute()) return {arg};
-  return {arg, (shipped / arg).string(), (shipped / (arg + ".scn")).string()};
-}
-
-std::string findScenario(const std::string& arg) {
-  const std::vector<std::string> tried = scenarioCandidates(arg);
-  std::error_code ec;
-  for (const std::string& p : tried)
-    if (fs::exists(p, ec)) return p;
-  return tried.front();  // the load names the missing file
-}
-
-std::string newRunFolder() {
-  char stamp[32];
-  std::time_t now = std::time(nullptr);
-  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
-  std::string base = std::string("runs/") + stamp, dir = base;
-  std::error_code ec;
-  for (int n = 2; fs::exists(dir, ec); ++n) dir = base + "-" + std::to_string(n);
-  return dir;
-}
-
-std::string shippedConfigDir() { return (fs::path(TALVOR_SOURCE_DIR) / "config").string(); }
-
-std::string moduleDir(const char* argv0) {
-  std::error_code ec;
-  fs::path p = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) p = fs::absolute(argv0, ec);
-  return (p.parent_path().parent_path() / "modules").string();
-}
-
-int fly(const FlyOptions& o, const char* argv0) {
+int fly(const FlyOptions& o) {
   std::vector<Action> actions;
   std::string msg;
   if (!o.script.empty() && !parseScript(o.script, &actions, &msg)) {
@@ -138,8 +94,8 @@ int fly(const FlyOptions& o, const char* argv0) {
   host::SimOptions opt;
   opt.dt = o.dt;
   opt.outDir = o.outDir.empty() ? newRunFolder() : o.outDir;
-  opt.configDirs = {shippedConfigDir()};
-  opt.moduleDirs = {moduleDir(argv0)};
+  opt.configDirs = {paths().configDir};
+  opt.moduleDirs = {paths().moduleDir};
   opt.calendarTime = o.clock;
 
   // The event log outlives the world: modules still write log lines while
@@ -265,7 +221,7 @@ int fly(const FlyOptions& o, const char* argv0) {
       if (over && !o.followParts) break;
       if (over && !partsUntil) {
         parts.judge();
-        partsUntil = t + sweep::kPartsFollowS;
+        partsUntil = t + launch::kPartsFollowS;
         if (parts.falling() && !o.quiet) std::printf("[%9.2f] flying on until the parts have come down\n", t);
       }
       if (partsUntil && (!parts.falling() || t >= *partsUntil)) break;
@@ -326,7 +282,7 @@ int fly(const FlyOptions& o, const char* argv0) {
   world.reset();
   if (o.reportWanted && rc == 0) {
     const std::string page = o.report.empty() ? (fs::path(opt.outDir) / "report.html").string() : o.report;
-    if (int r = writeReport(opt.outDir, page, argv0, &msg); r != 0) {
+    if (int r = writeReport(opt.outDir, page, &msg); r != 0) {
       std::fprintf(stderr, "%s\n", msg.c_str());
       rc = r;
     } else {

@@ -30,22 +30,6 @@ struct FlyOptions {
 };
 
 // Exit code: 0 ok, 2 bad input.
-int fly(const FlyOptions& o, const char* argv0);
-
-// The shipped class files (config/ of the source tree), and the plug-ins:
-// modules/ beside the program's folder (build/modules for build/bin/talvor).
-std::string shippedConfigDir();
-std::string moduleDir(const char* argv0);
-
-// A scenario argument as the commands take it: empty for the default launch;
-// a path; or a bare name looked up in scenarios/, with or without ".scn".
-std::string findScenario(const std::string& arg);
-// The files tried for it, in order.
-std::vector<std::string> scenarioCandidates(const std::string& arg);
-// The shipped scenarios' folder, and their names there (without ".scn"), sorted.
-std::string shippedScenarioDir();
-std::vector<std::string> shippedScenarios();
-// A new run folder runs/<date>-<time> (with -2, -3 ... when taken).
-std::string newRunFolder();
+int fly(const FlyOptions& o);
 
 }  // namespace talvor

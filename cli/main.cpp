@@ -10,6 +10,7 @@
 #include "deck.h"
 #include "fly.h"
 #include "launch_window.h"
+#include "scenarios.h"
 #include "flight_limits.h"
 #include "report.h"
 #include "sweep.h"
@@ -156,11 +157,11 @@ int main(int argc, char** argv) {
     int rc = app.exit(e);
     return rc == 0 ? 0 : 2;
   }
-  if (cap->parsed()) return talvor::capability(co, argv[0]);
-  if (sweep->parsed()) return talvor::sweep(so, argv[0]);
-  if (rep->parsed()) return talvor::report(ro, argv[0]);
-  if (deck->parsed()) return talvor::deckCommand(dko, argv[0]);
-  if (win->parsed()) return talvor::window(wo, argv[0]);
+  if (cap->parsed()) return talvor::capability(co);
+  if (sweep->parsed()) return talvor::sweep(so);
+  if (rep->parsed()) return talvor::report(ro);
+  if (deck->parsed()) return talvor::deckCommand(dko);
+  if (win->parsed()) return talvor::window(wo);
   fo.reportWanted = reportOpt->count() > 0;
   if (fo.traceStep < fo.dt) {
     if (fly->count("--trace-step") > 0) {
@@ -169,5 +170,5 @@ int main(int argc, char** argv) {
     }
     fo.traceStep = fo.dt;  // the default row a second, for steps longer than that
   }
-  return talvor::fly(fo, argv[0]);
+  return talvor::fly(fo);
 }

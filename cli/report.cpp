@@ -14,8 +14,10 @@
 #include <vector>
 
 #include "csv.h"
-#include "fly.h"
 #include "jsontext.h"
+#include "launchreport.h"
+#include "page.h"
+#include "paths.h"
 #include "report_geo.h"
 #include "safefile.h"
 
@@ -24,6 +26,8 @@ namespace fs = std::filesystem;
 namespace talvor {
 
 namespace {
+
+using json = talvor::PageJson;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kOrbitTolerance = 10000;  // m at apoapsis and periapsis for "reached"
@@ -139,48 +143,24 @@ std::vector<RecordedEvent> readEvents(const fs::path& p) {
   return out;
 }
 
-struct LaunchReport {
-  std::string text;
-  std::map<std::string, double> items;
-  double value(const std::string& k) const {
-    auto it = items.find(k);
-    return it == items.end() ? kNaN : it->second;
-  }
-};
-
 // The last report in the launcher's report file (a run folder used again
 // appends to it), preferring the focus vessel's class folder.
-LaunchReport readLaunchReport(const fs::path& runDir, const std::string& cls) {
-  LaunchReport r;
+LaunchReport launchReportOf(const fs::path& runDir, const std::string& cls) {
   std::vector<fs::path> files;
   std::error_code ec;
   if (!cls.empty() && fs::exists(runDir / cls / "launchreport.txt", ec)) files.push_back(runDir / cls / "launchreport.txt");
   else
     for (const auto& d : fs::directory_iterator(runDir, ec))
       if (fs::exists(d.path() / "launchreport.txt", ec)) files.push_back(d.path() / "launchreport.txt");
-  if (files.empty()) return r;
+  if (files.empty()) return {};
   std::sort(files.begin(), files.end());
-  std::ifstream in(files.front());
-  std::vector<std::string> lines;
-  for (std::string l; std::getline(in, l);) lines.push_back(l);
-  size_t start = 0;
-  for (size_t i = 0; i < lines.size(); ++i)
-    if (lines[i].find("AUTOMATIC REPORT") != std::string::npos) start = i > 0 ? i - 1 : 0;
-  for (size_t i = start; i < lines.size(); ++i) {
-    r.text += lines[i] + "\n";
-    size_t eq = lines[i].find(" = ");
-    if (eq == std::string::npos) continue;
-    std::string key = lines[i].substr(0, eq);
-    key.erase(key.find_last_not_of(' ') + 1);
-    double x = toNumber(lines[i].substr(eq + 3));
-    if (!std::isnan(x)) r.items[key] = x;
-  }
-  return r;
+  return readLaunchReport(files.front().string());
 }
 
-// ---- JSON ----------------------------------------------------------------
+// ---- the page's data -------------------------------------------------------
 
-std::string jsonNumber(double x, int decimals = 6) {
+// A number in the page's texts, with at most that many decimals.
+std::string fixed(double x, int decimals) {
   if (!std::isfinite(x)) return "null";
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.*f", decimals, x);
@@ -240,9 +220,9 @@ std::vector<TimelineEntry> timeline(const Trace& tr, const std::vector<RecordedE
     for (size_t i = 0; i < q->size(); ++i)
       if ((*q)[i] > (*q)[best] || std::isnan((*q)[best])) best = i;
     if ((*q)[best] > 0) {
-      std::string detail = jsonNumber((*q)[best] / 1000, 1) + " kPa";
-      if (const auto* m = tr.col("mach")) detail += " at Mach " + jsonNumber((*m)[best], 2);
-      if (const auto* a = tr.col("altitude_m")) detail += ", " + jsonNumber((*a)[best] / 1000, 1) + " km";
+      std::string detail = fixed((*q)[best] / 1000, 1) + " kPa";
+      if (const auto* m = tr.col("mach")) detail += " at Mach " + fixed((*m)[best], 2);
+      if (const auto* a = tr.col("altitude_m")) detail += ", " + fixed((*a)[best] / 1000, 1) + " km";
       out.push_back({tr.columns[0][best], "maxq", "Max-q", detail});
     }
   }
@@ -267,9 +247,9 @@ std::vector<TimelineEntry> timeline(const Trace& tr, const std::vector<RecordedE
   }
   const double met = lr.value("MET [s]");
   if (!std::isnan(met) && !std::isnan(liftoff)) {
-    std::string detail = "after " + jsonNumber(met, 1) + " s of flight";
+    std::string detail = "after " + fixed(met, 1) + " s of flight";
     double left = lr.value("Remaining Fuel Mass [kg]");
-    if (!std::isnan(left)) detail += ", " + jsonNumber(left, 0) + " kg of propellant left";
+    if (!std::isnan(left)) detail += ", " + fixed(left, 0) + " kg of propellant left";
     out.push_back({liftoff + met, "cutoff", "Engine cut-off", detail});
   }
   std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.t < b.t; });
@@ -308,26 +288,28 @@ std::string readFile(const fs::path& p) {
   return s.str();
 }
 
-std::string dataJson(const fs::path& runDir, const std::map<std::string, std::string>& ini, const Trace& tr,
-                     const std::vector<RecordedEvent>& events, const LaunchReport& lr, bool haveEvents) {
+json dataJson(const fs::path& runDir, const std::map<std::string, std::string>& ini, const Trace& tr,
+              const std::vector<RecordedEvent>& events, const LaunchReport& lr, bool haveEvents) {
   auto iniNum = [&](const char* k) {
     auto it = ini.find(k);
     return it == ini.end() ? kNaN : toNumber(it->second);
   };
   auto iniStr = [&](const char* k) {
     auto it = ini.find(k);
-    return it == ini.end() ? std::string() : it->second;
+    return it == ini.end() ? std::string() : utf8(it->second);
   };
   std::string cls = iniStr("class"), focus = iniStr("focus");
-  if (focus.empty() && !tr.vessels.empty()) focus = tr.vessels.front();
-  if (cls.empty()) cls = tr.firstClass;
+  if (focus.empty() && !tr.vessels.empty()) focus = utf8(tr.vessels.front());
+  if (cls.empty()) cls = utf8(tr.firstClass);
   const double liftoff = liftoffTime(tr);
 
-  std::ostringstream j;
-  j << "{\"run\":{\"folder\":" << jsonString(fs::absolute(runDir).lexically_normal().string())
-    << ",\"scenario\":" << jsonString(iniStr("scenario")) << ",\"focus\":" << jsonString(focus)
-    << ",\"class\":" << jsonString(cls) << ",\"dt\":" << jsonNumber(iniNum("dt"))
-    << ",\"recorded\":" << (haveEvents ? "true" : "false") << "}";
+  json j;
+  j["run"] = {{"folder", utf8(fs::absolute(runDir).lexically_normal().string())},
+              {"scenario", iniStr("scenario")},
+              {"focus", focus},
+              {"class", cls},
+              {"dt", jsonNumber(iniNum("dt"), 6)},
+              {"recorded", haveEvents}};
 
   // Target and payload: the launch report's figures where there is one, else
   // what the launcher was given at the start.
@@ -337,53 +319,40 @@ std::string dataJson(const fs::path& runDir, const std::map<std::string, std::st
   if (std::isnan(tPer)) tPer = iniNum("target_perigee_m");
   if (std::isnan(tInc)) tInc = iniNum("target_inclination_deg");
   if (std::isnan(pay)) pay = iniNum("payload_kg");
-  j << ",\"target\":{\"apogee_m\":" << jsonNumber(tApo) << ",\"perigee_m\":" << jsonNumber(tPer)
-    << ",\"inclination_deg\":" << jsonNumber(tInc) << "}";
-  j << ",\"payload\":{\"file\":" << jsonString(iniStr("payload_file")) << ",\"kg\":" << jsonNumber(pay) << "}";
+  j["target"] = {{"apogee_m", jsonNumber(tApo, 6)}, {"perigee_m", jsonNumber(tPer, 6)}, {"inclination_deg", jsonNumber(tInc, 6)}};
+  j["payload"] = {{"file", iniStr("payload_file")}, {"kg", jsonNumber(pay, 6)}};
 
   const double apo = lr.value("Current Apogee [m]"), per = lr.value("Current Perigee [m]"),
                inc = lr.value("Current Orbit Inclination [deg]");
   std::string status = "no-cutoff";
   if (!lr.text.empty())
     status = std::fabs(apo - tApo) <= kOrbitTolerance && std::fabs(per - tPer) <= kOrbitTolerance ? "reached" : "missed";
-  j << ",\"outcome\":{\"status\":\"" << status << "\",\"apogee_m\":" << jsonNumber(apo)
-    << ",\"perigee_m\":" << jsonNumber(per) << ",\"inclination_deg\":" << jsonNumber(inc)
-    << ",\"cutoff_met_s\":" << jsonNumber(lr.value("MET [s]")) << ",\"tolerance_m\":" << jsonNumber(kOrbitTolerance)
-    << "}";
-  j << ",\"launchReport\":" << (lr.text.empty() ? "null" : jsonString(lr.text));
+  j["outcome"] = {{"status", status},
+                  {"apogee_m", jsonNumber(apo, 6)},
+                  {"perigee_m", jsonNumber(per, 6)},
+                  {"inclination_deg", jsonNumber(inc, 6)},
+                  {"cutoff_met_s", jsonNumber(lr.value("MET [s]"), 6)},
+                  {"tolerance_m", jsonNumber(kOrbitTolerance, 6)}};
+  j["launchReport"] = lr.text.empty() ? json(nullptr) : json(utf8(lr.text));
   // The ascent's figures at cut-off (runs flown before they were kept have none).
-  bool firstItem = true;
-  j << ",\"ascent\":";
-  const auto ascent = readIni(runDir / "ascent.ini");
-  if (ascent.empty()) {
-    j << "null";
-  } else {
-    for (const auto& [k, v] : ascent) {
-      j << (firstItem ? "{" : ",") << jsonString(k) << ":" << jsonNumber(toNumber(v), 3);
-      firstItem = false;
-    }
-    j << "}";
-  }
+  json ascent = nullptr;
+  for (const auto& [k, v] : readIni(runDir / "ascent.ini")) ascent[utf8(k)] = jsonNumber(toNumber(v), 3);
+  j["ascent"] = ascent;
   // A dispersed flight's draws.
-  j << ",\"draws\":{";
-  firstItem = true;
+  json draws = json::object();
   for (const auto& [k, v] : ini)
-    if (k.rfind("draw.", 0) == 0) {
-      j << (firstItem ? "" : ",") << jsonString(k.substr(5)) << ":" << jsonNumber(toNumber(v));
-      firstItem = false;
-    }
-  j << "}";
-  j << ",\"start\":{\"lat\":" << jsonNumber(iniNum("start_latitude_deg")) << ",\"lng\":"
-    << jsonNumber(iniNum("start_longitude_deg")) << "}";
+    if (k.rfind("draw.", 0) == 0) draws[utf8(k.substr(5))] = jsonSignificant(toNumber(v), 10);
+  j["draws"] = draws;
+  j["start"] = {{"lat", jsonNumber(iniNum("start_latitude_deg"), 6)}, {"lng", jsonNumber(iniNum("start_longitude_deg"), 6)}};
 
-  j << ",\"timeline\":[";
-  bool first = true;
-  for (const TimelineEntry& e : timeline(tr, events, lr, liftoff)) {
-    j << (first ? "" : ",") << "{\"t\":" << jsonNumber(e.t, 2) << ",\"met\":" << jsonNumber(missionTimeAt(tr, e.t, liftoff), 2)
-      << ",\"kind\":\"" << e.kind << "\",\"label\":" << jsonString(e.label) << ",\"detail\":" << jsonString(e.detail) << "}";
-    first = false;
-  }
-  j << "]";
+  json timelineJson = json::array();
+  for (const TimelineEntry& e : timeline(tr, events, lr, liftoff))
+    timelineJson.push_back({{"t", jsonNumber(e.t, 2)},
+                            {"met", jsonNumber(missionTimeAt(tr, e.t, liftoff), 2)},
+                            {"kind", e.kind},
+                            {"label", utf8(e.label)},
+                            {"detail", utf8(e.detail)}});
+  j["timeline"] = timelineJson;
 
   // The plots get every row up to a bound, then every k-th (the page says so);
   // the extremes quoted on the page come from every row.
@@ -391,57 +360,38 @@ std::string dataJson(const fs::path& runDir, const std::map<std::string, std::st
   std::vector<size_t> keep;
   for (size_t i = 0; i < n; i += step) keep.push_back(i);
   if (keep.back() != n - 1) keep.push_back(n - 1);
-  j << ",\"trace\":{\"rows\":" << n << ",\"every\":" << step << ",\"liftoff\":" << jsonNumber(liftoff, 3);
-  std::vector<std::pair<const std::vector<double>*, std::pair<std::string, int>>> shown;
-  for (const auto& c : pageColumns())
-    if (const auto* data = tr.col(c.first)) shown.push_back({data, c});
-  std::string names, data, max;
-  for (const auto& [col, c] : shown) {
-    const char* sep = names.empty() ? "" : ",";
-    names += sep + jsonString(c.first);
-    data += std::string(sep) + "[";
-    for (size_t k = 0; k < keep.size(); ++k) data += (k ? "," : "") + jsonNumber((*col)[keep[k]], c.second);
-    data += "]";
+  json names = json::array(), data = json::array(), max = json::object();
+  for (const auto& [name, decimals] : pageColumns()) {
+    const auto* col = tr.col(name);
+    if (!col) continue;
+    names.push_back(name);
+    json values = json::array();
+    for (size_t k : keep) values.push_back(jsonNumber((*col)[k], decimals));
+    data.push_back(std::move(values));
     double m = kNaN;
     for (double x : *col) if (!std::isnan(x) && !(x <= m)) m = x;
-    max += sep + jsonString(c.first) + ":" + jsonNumber(m, c.second);
+    max[name] = jsonNumber(m, decimals);
   }
-  j << ",\"columns\":[" << names << "],\"data\":[" << data << "],\"max\":{" << max << "}}";
+  j["trace"] = {{"rows", n}, {"every", step}, {"liftoff", jsonNumber(liftoff, 3)},
+                {"columns", names}, {"data", data}, {"max", max}};
 
   // Every vessel at the end of the run.
-  j << ",\"vessels\":[";
+  json vessels = json::array();
   std::ifstream vin(runDir / "vessels.csv");
   std::vector<std::string> f, head;
   int line = 0;
   bool open = false;
   if (vin && csv::readRecord(vin, &head, &line, &open)) {
-    first = true;
     while (csv::readRecord(vin, &f, &line, &open)) {
       if (f.size() != head.size()) continue;
-      j << (first ? "" : ",") << "{";
-      for (size_t c = 0; c < f.size(); ++c) {
-        j << (c ? "," : "") << jsonString(head[c]) << ":";
-        if (c < 3) j << jsonString(f[c]);
-        else j << jsonNumber(toNumber(f[c]));
-      }
-      j << "}";
-      first = false;
+      json v = json::object();
+      for (size_t c = 0; c < f.size(); ++c)
+        v[utf8(head[c])] = c < 3 ? json(utf8(f[c])) : jsonNumber(toNumber(f[c]), 6);
+      vessels.push_back(std::move(v));
     }
   }
-  j << "]}";
-  return j.str();
-}
-
-fs::path programDir(const char* argv0) {
-  std::error_code ec;
-  fs::path p = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) p = fs::absolute(argv0, ec);
-  return p.parent_path();
-}
-
-std::string escapeScript(std::string s) {
-  for (size_t at = 0; (at = s.find("</script", at)) != std::string::npos; at += 2) s.replace(at, 2, "<\\/");
-  return s;
+  j["vessels"] = vessels;
+  return j;
 }
 
 }  // namespace
@@ -449,7 +399,7 @@ std::string escapeScript(std::string s) {
 namespace {
 
 // The data of one run, as the page reads it.
-std::string runData(const fs::path& dir) {
+json runData(const fs::path& dir) {
   std::error_code ec;
   if (!fs::is_directory(dir, ec)) throw BadInput{dir.string() + ": no such run folder"};
   const auto ini = readIni(dir / "run.ini");
@@ -461,27 +411,19 @@ std::string runData(const fs::path& dir) {
   const bool haveEvents = fs::exists(dir / "events.csv", ec);
   const auto events = readEvents(dir / "events.csv");
   auto cls = ini.find("class");
-  const LaunchReport lr = readLaunchReport(dir, cls == ini.end() ? "" : cls->second);
+  const LaunchReport lr = launchReportOf(dir, cls == ini.end() ? "" : cls->second);
   return dataJson(dir, ini, tr, events, lr, haveEvents);
 }
 
 // The page: the script and style sheet inlined with the data. Exit code as report's.
-int writePage(const std::string& title, const std::string& data, const std::string& out, const char* argv0,
-              std::string* err) {
-  const fs::path assets = programDir(argv0);
+int writePage(const std::string& title, json data, const std::string& out, std::string* err) {
+  const fs::path assets = paths().pageDir;
   const std::string js = readFile(assets / "talvor-report.js"), css = readFile(assets / "talvor-report.css");
   if (js.empty()) {
     *err = (assets / "talvor-report.js").string() + ": the report page's script is not built (the build needs Node and npm)";
     return 1;
   }
-  std::string safeTitle;
-  for (char c : title) safeTitle += c == '<' ? std::string("&lt;") : c == '&' ? std::string("&amp;") : std::string(1, c);
-  const std::string html = "<!doctype html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n"
-                           "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" +
-                           safeTitle + "</title>\n<style>\n" + escapeScript(css) +
-                           "</style>\n</head><body>\n<div id=\"app\"></div>\n"
-                           "<script id=\"flight-data\" type=\"application/json\">" +
-                           data + "</script>\n<script>\n" + escapeScript(js) + "</script>\n</body></html>\n";
+  const std::string html = pageHtml({title, css, "<div id=\"app\"></div>\n", "flight-data", std::move(data), js});
   std::string why;
   if (!host::writeWhole(out, html, &why)) {
     *err = "cannot write the report: " + why;
@@ -492,10 +434,11 @@ int writePage(const std::string& title, const std::string& data, const std::stri
 
 }  // namespace
 
-int writeReport(const std::string& runDir, const std::string& outArg, const char* argv0, std::string* err) {
+int writeReport(const std::string& runDir, const std::string& outArg, std::string* err) {
   const fs::path dir(runDir);
   const std::string out = outArg.empty() ? (dir / "report.html").string() : outArg;
-  std::string data, title = "Flight report";
+  json data;
+  std::string title = "Flight report";
   try {
     data = runData(dir);
     const auto ini = readIni(dir / "run.ini");
@@ -504,27 +447,27 @@ int writeReport(const std::string& runDir, const std::string& outArg, const char
     *err = e.what;
     return 2;
   }
-  return writePage(title, data, out, argv0, err);
+  return writePage(title, std::move(data), out, err);
 }
 
-int writeComparison(const std::vector<std::string>& runDirs, const std::string& out, const char* argv0,
-                    std::string* err) {
-  std::string data = "{\"compare\":[";
+int writeComparison(const std::vector<std::string>& runDirs, const std::string& out, std::string* err) {
+  json runs = json::array();
   try {
-    for (size_t i = 0; i < runDirs.size(); ++i) data += (i ? "," : "") + runData(runDirs[i]);
+    for (const std::string& d : runDirs) runs.push_back(runData(d));
   } catch (const BadInput& e) {
     *err = e.what;
     return 2;
   }
-  data += "]}";
-  return writePage("Flight comparison", data, out, argv0, err);
+  json data;
+  data["compare"] = std::move(runs);
+  return writePage("Flight comparison", std::move(data), out, err);
 }
 
-int report(const ReportOptions& o, const char* argv0) {
+int report(const ReportOptions& o) {
   std::string err;
   if (!o.compare.empty()) {
     const std::string out = o.out.empty() ? "compare.html" : o.out;
-    if (int rc = writeComparison(o.compare, out, argv0, &err); rc != 0) {
+    if (int rc = writeComparison(o.compare, out, &err); rc != 0) {
       std::fprintf(stderr, "%s\n", err.c_str());
       return rc;
     }
@@ -536,7 +479,7 @@ int report(const ReportOptions& o, const char* argv0) {
     return 2;
   }
   const std::string out = o.out.empty() ? (fs::path(o.runDir) / "report.html").string() : o.out;
-  int rc = writeReport(o.runDir, out, argv0, &err);
+  int rc = writeReport(o.runDir, out, &err);
   if (rc != 0) {
     std::fprintf(stderr, "%s\n", err.c_str());
     return rc;

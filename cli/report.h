@@ -19,15 +19,15 @@ struct ReportOptions {
 
 // Exit code: 0 ok, 2 a missing or malformed trace or run folder, 1 when the
 // page cannot be written (or its script is not built).
-int report(const ReportOptions& o, const char* argv0);
+int report(const ReportOptions& o);
 
 // One page that overlays the runs' flights on the same plots, with the
 // differences of their key figures from the first run's.
-int writeComparison(const std::vector<std::string>& runDirs, const std::string& out, const char* argv0,
+int writeComparison(const std::vector<std::string>& runDirs, const std::string& out,
                     std::string* err);
 
 // The same for the fly command, after the run: `out` written from `runDir`.
 // On failure, *err says why and the exit code is returned.
-int writeReport(const std::string& runDir, const std::string& out, const char* argv0, std::string* err);
+int writeReport(const std::string& runDir, const std::string& out, std::string* err);
 
 }  // namespace talvor

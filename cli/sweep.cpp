@@ -9,7 +9,9 @@
 
 #include "deck.h"
 #include "fly.h"
-#include "sweep/launch.h"
+#include "paths.h"
+#include "scenarios.h"
+#include "sweep/launches.h"
 #include "sweep/jobs.h"
 #include "sweep/runner.h"
 #include "sweep/sweepfile.h"
@@ -20,13 +22,6 @@ namespace fs = std::filesystem;
 namespace talvor {
 
 namespace {
-
-std::string thisProgram(const char* argv0) {
-  std::error_code ec;
-  fs::path p = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) p = fs::absolute(argv0, ec);
-  return p.string();
-}
 
 // "K/N" with 1 <= K <= N.
 bool parseShard(const std::string& s, int* k, int* n) {
@@ -70,7 +65,7 @@ namespace {
 
 // A launch of a sweep in a run folder of its own, flown as `talvor fly` or on
 // the deck flies a scenario: the same start files the sweep's launch flies.
-int flyAgain(const SweepOptions& o, const char* argv0) {
+int flyAgain(const SweepOptions& o) {
   std::string err;
   std::optional<sweep::Sweep> sw = sweep::load(o.spec, &err);
   if (!sw) {
@@ -84,13 +79,13 @@ int flyAgain(const SweepOptions& o, const char* argv0) {
   }
   const sweep::Launch l = sw->launch(o.flyLaunch);
   const std::string dir = o.flyOut.empty() ? newRunFolder() : o.flyOut;
+  const talvor::launch::Description d = sweep::describe(l, sw->settings);
   std::string text;
-  if (!sweep::launchScenario(l, sw->settings, sweep::Installation{shippedConfigDir(), moduleDir(argv0)}, dir, &text,
-                             &err)) {
+  if (!talvor::launch::launchScenario(d, {paths().configDir, paths().moduleDir}, dir, &text, &err)) {
     std::fprintf(stderr, "talvor sweep fly: launch %ld: %s\n", l.number, err.c_str());
     return 2;
   }
-  if (!sweep::writeLaunchFiles(l, sw->settings, text, dir, &err)) {
+  if (!talvor::launch::writeLaunchFiles(d, text, dir, &err)) {
     std::fprintf(stderr, "%s: cannot write the launch's start files: %s\n", dir.c_str(), err.c_str());
     return 1;
   }
@@ -98,13 +93,13 @@ int flyAgain(const SweepOptions& o, const char* argv0) {
   std::printf("talvor: launch %ld of %s, its start files in %s\n", l.number, o.spec.c_str(), dir.c_str());
   std::fflush(stdout);
   if (o.flyDeck) {
-    DeckCommandOptions d;
-    d.scenario = scenario;
-    d.outDir = dir;
-    d.dt = l.dt;
-    d.clock = l.clock;
-    d.draws = l.draws;
-    return deckCommand(d, argv0);
+    DeckCommandOptions deck;
+    deck.scenario = scenario;
+    deck.outDir = dir;
+    deck.dt = l.dt;
+    deck.clock = l.clock;
+    deck.draws = l.draws;
+    return deckCommand(deck);
   }
   FlyOptions f;
   f.scenario = scenario;
@@ -114,7 +109,7 @@ int flyAgain(const SweepOptions& o, const char* argv0) {
   f.draws = l.draws;
   f.followParts = true;
   f.reportWanted = true;
-  return fly(f, argv0);
+  return fly(f);
 }
 
 // The sweep file a result came from, when it sits beside it under its name.
@@ -126,15 +121,14 @@ std::string specBeside(const std::string& result) {
 
 }  // namespace
 
-int sweep(const SweepOptions& o, const char* argv0) {
-  if (o.fly->parsed()) return flyAgain(o, argv0);
+int sweep(const SweepOptions& o) {
+  if (o.fly->parsed()) return flyAgain(o);
   if (o.gather->parsed())
     return sweep::gather(o.gatherDir, o.out.empty() ? sweep::defaultGatherOut(o.gatherDir) : o.out);
   if (o.summary->parsed())
     return sweep::summary(o.summaryResult,
                           o.out.empty() ? fs::path(o.summaryResult).replace_extension(".html").string() : o.out,
-                          fs::path(thisProgram(argv0)).parent_path().string(),
-                          o.summarySpec.empty() ? specBeside(o.summaryResult) : o.summarySpec);
+                          paths().pageDir, o.summarySpec.empty() ? specBeside(o.summaryResult) : o.summarySpec);
   if (o.spec.empty()) {
     std::fprintf(stderr, "talvor sweep: name a sweep file (or: talvor sweep gather DIR, talvor sweep summary RESULT)\n");
     return 2;
@@ -151,7 +145,7 @@ int sweep(const SweepOptions& o, const char* argv0) {
     p.specFile = o.spec;
     p.dir = o.shardDir.empty() ? stem + ".shards" : o.shardDir;
     p.shards = o.shards > 0 ? static_cast<int>(std::min<long>(o.shards, sw->size())) : sweep::defaultShards(sw->size());
-    p.talvor = thisProgram(argv0);
+    p.talvor = paths().program;
     if (!sweep::prepareShards(p, &err)) {
       std::fprintf(stderr, "%s\n", err.c_str());
       return 1;
@@ -169,7 +163,7 @@ int sweep(const SweepOptions& o, const char* argv0) {
   r.progress = !o.noProgress;
   std::fprintf(stderr, "talvor sweep: %ld launches from %s, %d at once, into %s\n",
                !r.shard ? sw->size() : r.shard <= sw->size() ? (sw->size() - r.shard) / r.shards + 1 : 0L, o.spec.c_str(), r.jobs, r.out.c_str());
-  return sweep::runLocal(*sw, sweep::Installation{shippedConfigDir(), moduleDir(argv0)}, r);
+  return sweep::runLocal(*sw, sweep::Installation{paths().configDir, paths().moduleDir}, r);
 }
 
 }  // namespace talvor

@@ -23,6 +23,6 @@ struct SweepOptions {
 };
 
 CLI::App* addSweepCommand(CLI::App& app, SweepOptions& o);
-int sweep(const SweepOptions& o, const char* argv0);
+int sweep(const SweepOptions& o);
 
 }  // namespace talvor

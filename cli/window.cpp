@@ -13,6 +13,8 @@
 #include "fly.h"
 #include "hostsim.h"
 #include "launch_window.h"
+#include "paths.h"
+#include "scenarios.h"
 #include "safefile.h"
 #include "scenario_edit.h"
 
@@ -75,7 +77,7 @@ std::string unfitTarget(const std::string& name) {
   return "";
 }
 
-int window(const WindowOptions& o, const char* argv0) {
+int window(const WindowOptions& o) {
   const std::string path = findScenario(o.scenario);
   std::error_code ec;
   if (!fs::is_regular_file(path, ec) || access(path.c_str(), R_OK) != 0)
@@ -100,8 +102,8 @@ int window(const WindowOptions& o, const char* argv0) {
 
   host::SimOptions opt;
   opt.outDir = tmpl;
-  opt.configDirs = {shippedConfigDir()};
-  opt.moduleDirs = {moduleDir(argv0)};
+  opt.configDirs = {paths().configDir};
+  opt.moduleDirs = {paths().moduleDir};
   opt.keepEvents = false;
   opt.calendarTime = 0;
   host::Simulation sim(opt);

@@ -20,7 +20,7 @@ struct WindowOptions {
 };
 
 // Exit code: 0 ok, 2 bad input (nothing written).
-int window(const WindowOptions& o, const char* argv0);
+int window(const WindowOptions& o);
 
 // The lines a launcher's block gets for a target given on a command line:
 // TGT_VESSEL, or TGT_LAN with TGT_INC. Empty when none is given.

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "launch_window.h"
+#include "eventlog.h"
 
 namespace deck {
 
@@ -16,22 +17,6 @@ namespace {
 
 // Module texts are not promised to be UTF-8: a bad byte must not end the stream.
 std::string dump(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
-
-const char* kindName(host::Event::Kind k) {
-  switch (k) {
-    case host::Event::Log: return "log";
-    case host::Event::Debug: return "debug";
-    case host::Event::VesselCreated: return "created";
-    case host::Event::VesselDeleted: return "deleted";
-    case host::Event::Sound: return "sound";
-    case host::Event::Annotation: return "annotation";
-    case host::Event::Dialog: return "window";
-    case host::Event::Control: return "control";
-    case host::Event::InputBox: return "input";
-    case host::Event::Focus: return "focus";
-  }
-  return "other";
-}
 
 json vec(const VECTOR3& v) { return json::array({v.x, v.y, v.z}); }
 
@@ -158,7 +143,7 @@ double MissionClock::at(const std::string& vessel, double own, double simt) {
 }
 
 std::string eventJson(const host::Event& e) {
-  return dump(json{{"kind", kindName(e.kind)}, {"t", e.simt}, {"who", e.who}, {"text", e.text}});
+  return dump(json{{"kind", talvor::kindName(e.kind)}, {"t", e.simt}, {"who", e.who}, {"text", e.text}});
 }
 
 std::string sampleJson(const host::Simulation& sim, const talvor::FlightWatch& watch, MissionClock& met) {

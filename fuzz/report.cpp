@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   writeRunFolder(run, fuzz::asText(data, size));
   const auto out = fuzz::scratch() / "report.html";
   std::string err;
-  const int rc = talvor::writeReport(run.string(), out.string(), "fuzz_report", &err);
+  const int rc = talvor::writeReport(run.string(), out.string(), &err);
   if (rc == 2) {
     if (err.empty()) fuzz::fail("bad input refused without a message");
     return 0;

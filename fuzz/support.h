@@ -17,7 +17,7 @@
 #include <vector>
 
 #ifdef TALVOR_FUZZ_HOST
-#include "../cli/calm_clock.h"
+#include "calm_clock.h"
 #include "hostsim.h"
 #endif
 
@@ -85,7 +85,7 @@ inline host::SimOptions worldOptions(const fs::path& runDir) {
   o.outDir = runDir.string();
   o.configDirs = {TALVOR_SOURCE_DIR "/config"};
   o.moduleDirs = {TALVOR_MODULE_DIR};
-  o.calendarTime = flight_run::kCalmClock;
+  o.calendarTime = calm::kClock;
   return o;
 }
 

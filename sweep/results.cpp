@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "csv.h"
 #include "safefile.h"
 
 namespace sweep {
@@ -21,11 +22,12 @@ std::string fmt(const char* f, double v) {
   return b;
 }
 
-// Our own texts and the launcher's messages, kept free of separators.
+// Our own texts and the launcher's messages: quoted where they hold a comma
+// or a quote, and on one line, so that a row stays a line of the file.
 std::string text(std::string s) {
   for (char& c : s)
-    if (c == ',' || c == '"' || c == '\n' || c == '\r') c = ' ';
-  return s;
+    if (c == '\n' || c == '\r') c = ' ';
+  return talvor::csv::quote(s);
 }
 
 std::string join(const std::vector<std::string>& f) {
@@ -92,14 +94,11 @@ std::string formatRow(const Launch& l, const Outcome& o) {
 }
 
 std::vector<std::string> splitRow(const std::string& line) {
+  std::istringstream in(line);
   std::vector<std::string> f;
-  size_t start = 0;
-  for (;;) {
-    size_t comma = line.find(',', start);
-    f.push_back(line.substr(start, comma - start));
-    if (comma == std::string::npos) break;
-    start = comma + 1;
-  }
+  int lines = 0;
+  bool open = false;
+  if (!talvor::csv::readRecord(in, &f, &lines, &open)) f = {""};
   return f;
 }
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "launch.h"
+#include "launches.h"
 #include "sweepfile.h"
 
 namespace sweep {

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "launch.h"
+#include "launches.h"
 #include "sweepfile.h"
 
 namespace sweep {

@@ -9,14 +9,13 @@
 #include <set>
 #include <sstream>
 
-#include "flight_run.h"
+#include "launch.h"
 #include "jsontext.h"
+#include "page.h"
 #include "results.h"
 #include "safefile.h"
 
 namespace sweep {
-
-using talvor::jsonString;
 
 namespace {
 
@@ -29,12 +28,7 @@ int col(const char* name) {
   return static_cast<int>(std::find(c.begin(), c.end(), name) - c.begin());
 }
 
-std::string jsonNum(double v) {
-  if (!std::isfinite(v)) return "null";
-  char b[32];
-  std::snprintf(b, sizeof b, "%.6g", v);
-  return b;
-}
+talvor::PageJson jsonNum(double v) { return talvor::jsonSignificant(v, 6); }
 
 std::string name(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
@@ -80,7 +74,7 @@ bool summarize(const std::string& resultPath, Summary* out, std::string* err) {
     const char v = f[col("variant")].empty() ? '?' : f[col("variant")][0];
     const bool boosters = f[col("boosters")] == "1", crewed = f[col("crewed")] == "1",
                unified = f[col("guidance")] == "1";
-    const bool twoWays = flight_run::hasBoosters(v);
+    const bool twoWays = talvor::launch::hasBoosters(v);
     std::string label = std::string("Talvor_") + v + (twoWays ? (boosters ? " +B" : " -B") : "") +
                         (crewed ? " crewed" : "") + (unified ? " unified" : "");
     const size_t order = std::string(kVariants).find(v);
@@ -155,82 +149,67 @@ bool summarize(const std::string& resultPath, Summary* out, std::string* err) {
 
 namespace {
 
-std::string numbers(const std::vector<double>& v) {
-  std::string o = "[";
-  for (size_t i = 0; i < v.size(); ++i) o += (i ? "," : "") + jsonNum(v[i]);
-  return o + "]";
+using json = talvor::PageJson;
+
+json numbers(const std::vector<double>& v) {
+  json o = json::array();
+  for (double x : v) o.push_back(jsonNum(x));
+  return o;
 }
 
-std::string places(const std::vector<talvor::GeoPlace>& v) {
-  std::string o = "[";
-  for (size_t i = 0; i < v.size(); ++i) o += (i ? ",[" : "[") + jsonNum(v[i].latDeg) + "," + jsonNum(v[i].lonDeg) + "]";
-  return o + "]";
+json places(const std::vector<talvor::GeoPlace>& v) {
+  json o = json::array();
+  for (const talvor::GeoPlace& p : v) o.push_back({jsonNum(p.latDeg), jsonNum(p.lonDeg)});
+  return o;
 }
 
-std::string campaignData(const Campaign& c) {
-  std::ostringstream o;
-  o << "{\"parameters\":[";
-  for (size_t i = 0; i < c.parameters.size(); ++i) o << (i ? "," : "") << jsonString(c.parameters[i]);
-  o << "],\"spread\":{";
-  bool first = true;
-  for (const auto& [k, v] : c.spread) {
-    o << (first ? "" : ",") << jsonString(k) << ":" << numbers(v);
-    first = false;
-  }
-  o << "},\"sensitivity\":[";
-  for (size_t i = 0; i < c.sensitivity.size(); ++i) {
-    const Sensitivity& e = c.sensitivity[i];
-    o << (i ? "," : "") << "[" << jsonString(e.parameter) << "," << jsonString(e.outcome) << "," << jsonNum(e.rho) << ","
-      << e.n << "]";
-  }
-  o << "],\"scatter\":{\"x\":" << numbers(c.scatterX) << ",\"y\":" << numbers(c.scatterY) << ",\"launch\":[";
-  for (size_t i = 0; i < c.scatterLaunch.size(); ++i) o << (i ? "," : "") << c.scatterLaunch[i];
-  o << "]},\"impacts\":[";
-  for (size_t i = 0; i < c.impacts.size(); ++i) {
-    const ImpactGroup& g = c.impacts[i];
-    o << (i ? "," : "") << "{\"cls\":" << jsonString(g.cls) << ",\"points\":" << places(g.points) << ",\"launches\":[";
-    for (size_t j = 0; j < g.launches.size(); ++j) o << (j ? "," : "") << g.launches[j];
-    o << "],\"sigma1\":" << places(g.sigma1) << ",\"sigma3\":" << places(g.sigma3) << "}";
-  }
-  o << "],\"outliers\":[";
-  for (size_t i = 0; i < c.outliers.size(); ++i)
-    o << (i ? "," : "") << "[" << c.outliers[i].first << "," << jsonString(c.outliers[i].second) << "]";
-  o << "]}";
-  return o.str();
+json campaignData(const Campaign& c) {
+  json parameters = json::array(), spread = json::object(), sensitivity = json::array(), impacts = json::array(),
+       outliers = json::array();
+  for (const std::string& p : c.parameters) parameters.push_back(talvor::utf8(p));
+  for (const auto& [k, v] : c.spread) spread[talvor::utf8(k)] = numbers(v);
+  for (const Sensitivity& e : c.sensitivity)
+    sensitivity.push_back({talvor::utf8(e.parameter), talvor::utf8(e.outcome), jsonNum(e.rho), e.n});
+  for (const ImpactGroup& g : c.impacts)
+    impacts.push_back({{"cls", talvor::utf8(g.cls)},
+                       {"points", places(g.points)},
+                       {"launches", g.launches},
+                       {"sigma1", places(g.sigma1)},
+                       {"sigma3", places(g.sigma3)}});
+  for (const auto& [n, why] : c.outliers) outliers.push_back({n, talvor::utf8(why)});
+  return {{"parameters", parameters},
+          {"spread", spread},
+          {"sensitivity", sensitivity},
+          {"scatter", {{"x", numbers(c.scatterX)}, {"y", numbers(c.scatterY)}, {"launch", c.scatterLaunch}}},
+          {"impacts", impacts},
+          {"outliers", outliers}};
 }
 
 }  // namespace
 
-std::string pageData(const Summary& s, const std::string& resultName, const std::string& spec,
-                     const std::string& kmlName, const std::string& geojsonName) {
-  std::ostringstream o;
-  o << "{\"result\":" << jsonString(resultName) << ",\"spec\":" << jsonString(spec) << ",\"exports\":{\"kml\":"
-    << jsonString(kmlName) << ",\"geojson\":" << jsonString(geojsonName) << "},\"campaign\":" << campaignData(s.campaign)
-    << ",\"launches\":" << s.launches
-    << ",\"drawsVary\":" << (s.drawsVary ? "true" : "false") << ",\"outcomes\":[";
-  for (size_t i = 0; i < kOutcomes.size(); ++i) o << (i ? "," : "") << jsonString(kOutcomes[i]);
-  o << "],\"configs\":[";
-  for (size_t i = 0; i < s.configs.size(); ++i) {
-    const ConfigSummary& c = s.configs[i];
-    o << (i ? "," : "") << "{\"label\":" << jsonString(c.label) << ",\"launches\":" << c.launches << ",\"outcomes\":{";
-    bool first = true;
-    for (const auto& [k, n] : c.outcomes) {
-      o << (first ? "" : ",") << jsonString(k) << ":" << n;
-      first = false;
-    }
-    o << "},\"rate\":" << jsonNum(c.rate) << ",\"lo\":" << jsonNum(c.lo) << ",\"hi\":" << jsonNum(c.hi) << ",\"cells\":[";
-    for (size_t j = 0; j < c.cells.size(); ++j) {
-      const Cell& e = c.cells[j];
-      o << (j ? "," : "") << "[" << jsonNum(e.payloadT) << "," << jsonNum(e.apogeeKm) << "," << e.launches << ","
-        << e.reached << "," << e.cutoff << "," << jsonNum(e.errKm) << "," << e.refused << "," << e.worst << "]";
-    }
-    o << "]}";
+talvor::PageJson pageData(const Summary& s, const std::string& resultName, const std::string& spec,
+                          const std::string& kmlName, const std::string& geojsonName) {
+  json configs = json::array();
+  for (const ConfigSummary& c : s.configs) {
+    json outcomes = json::object(), cells = json::array();
+    for (const auto& [k, n] : c.outcomes) outcomes[talvor::utf8(k)] = n;
+    for (const Cell& e : c.cells)
+      cells.push_back({jsonNum(e.payloadT), jsonNum(e.apogeeKm), e.launches, e.reached, e.cutoff, jsonNum(e.errKm),
+                       e.refused, e.worst});
+    configs.push_back({{"label", talvor::utf8(c.label)}, {"launches", c.launches}, {"outcomes", outcomes},
+                       {"rate", jsonNum(c.rate)}, {"lo", jsonNum(c.lo)}, {"hi", jsonNum(c.hi)}, {"cells", cells}});
   }
-  o << "],\"causes\":[";
-  for (size_t i = 0; i < s.causes.size(); ++i)
-    o << (i ? "," : "") << "[" << jsonString(s.causes[i].first) << "," << s.causes[i].second << "]";
-  o << "]}";
-  return o.str();
+  json causes = json::array();
+  for (const auto& [cause, n] : s.causes) causes.push_back({talvor::utf8(cause), n});
+  return {{"result", talvor::utf8(resultName)},
+          {"spec", talvor::utf8(spec)},
+          {"exports", {{"kml", talvor::utf8(kmlName)}, {"geojson", talvor::utf8(geojsonName)}}},
+          {"campaign", campaignData(s.campaign)},
+          {"launches", s.launches},
+          {"drawsVary", s.drawsVary},
+          {"outcomes", kOutcomes},
+          {"configs", configs},
+          {"causes", causes}};
 }
 
 int summary(const std::string& resultPath, const std::string& pagePath, const std::string& assetsDir,
@@ -294,12 +273,8 @@ int summary(const std::string& resultPath, const std::string& pagePath, const st
     return 1;
   }
   const std::string resultName = name(resultPath);
-  std::string title = "Sweep ";
-  for (char ch : resultName) title += ch == '<' ? std::string("&lt;") : ch == '&' ? std::string("&amp;") : std::string(1, ch);
-  const std::string page = "<!doctype html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n<title>" + title +
-                           "</title>\n<style>" + css + "</style></head>\n<body>\n<script id=\"sweep-data\" "
-                           "type=\"application/json\">" + pageData(s, resultName, spec, kmlName, geojsonName) + "</script>\n<script>" + js +
-                           "</script>\n</body></html>\n";
+  const std::string page = talvor::pageHtml(
+      {"Sweep " + resultName, css, "", "sweep-data", pageData(s, resultName, spec, kmlName, geojsonName), js});
   if (!host::writeWhole(pagePath, page, &err)) {
     std::fprintf(stderr, "cannot write the page: %s\n", err.c_str());
     return 1;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "campaign.h"
+#include "jsontext.h"
 
 namespace sweep {
 
@@ -42,8 +43,8 @@ void wilson(long k, long n, double* lo, double* hi);
 bool summarize(const std::string& resultPath, Summary* out, std::string* err);
 // The page's JSON. spec: the sweep file as the page's commands name it; the
 // exports: the impact files written beside the page (empty: none).
-std::string pageData(const Summary& s, const std::string& resultName, const std::string& spec = "SPEC",
-                     const std::string& kmlName = "", const std::string& geojsonName = "");
+talvor::PageJson pageData(const Summary& s, const std::string& resultName, const std::string& spec = "SPEC",
+                          const std::string& kmlName = "", const std::string& geojsonName = "");
 
 // Prints the summary and writes the page, inlining talvor-sweep.js and .css
 // from assetsDir, and, when parts came down, their impact points as KML and

@@ -12,7 +12,8 @@
 
 #include <toml++/toml.h>
 
-#include "flight_run.h"
+#include "calm_clock.h"
+#include "launch.h"
 #include "flight_limits.h"
 
 namespace sweep {
@@ -40,7 +41,7 @@ const std::vector<AxisDef>& axisDefs() {
       {"glimit", {4}},
       {"gtvacc", {6}},
       {"dt_s", {talvor::limits::kDefaultStep}},
-      {"clock", {static_cast<double>(flight_run::kCalmClock)}},
+      {"clock", {static_cast<double>(calm::kClock)}},
       {"guidance", {0}},
       {"lan_deg", {-1}},  // -1: no target plane
       {"launch_offset_s", {0}},
@@ -197,7 +198,7 @@ Group readGroup(const toml::table& t) {
   const Axis& crew = find(g, "crewed");
   for (double v : var.values) {
     const char c = static_cast<char>(v);
-    if (!flight_run::hasBoosters(c) && std::count(boost.values.begin(), boost.values.end(), 1.0))
+    if (!talvor::launch::hasBoosters(c) && std::count(boost.values.begin(), boost.values.end(), 1.0))
       throw Fail{boost.line, std::string("boosters = true with variant ") + c +
                                  ", which has none (only M and H carry boosters); put it in an [[axes]] group of its own"};
     if (!canFlyCrewed(c) && std::count(crew.values.begin(), crew.values.end(), 1.0))
@@ -361,7 +362,7 @@ Launch Group::launch(long index) const {
   }
   Launch l;
   l.variant = static_cast<char>(v[0]);
-  l.boosters = v[1] < 0 ? flight_run::hasBoosters(l.variant) : v[1] != 0;
+  l.boosters = v[1] < 0 ? talvor::launch::hasBoosters(l.variant) : v[1] != 0;
   l.crewed = v[2] != 0;
   l.site = static_cast<int>(v[3]);
   l.payloadT = l.crewed ? 0 : v[4];

@@ -14,6 +14,7 @@
 
 #include "dispersions.h"
 #include "flight_limits.h"
+#include "launch.h"
 
 namespace sweep {
 
@@ -45,11 +46,11 @@ struct Settings {
   // Chances in percent (countdown hold, hold becoming a scrub, first-stage
   // failure, upper-stage engine-out) given to every launcher in place of its
   // shipped failures.cfg; unset: the shipped files.
-  std::optional<std::array<double, 4>> failureChances;
+  std::optional<talvor::launch::FailureChances> failureChances;
 
   double incTolerance(int guidance) const { return guidance == 1 ? unifiedIncToleranceDeg : incToleranceDeg; }
 };
-inline const std::array<std::string, 4> kFailureKeys = {"countdown_stop", "scrub", "s0_failure", "s1_failure"};
+using talvor::launch::kFailureKeys;
 
 // One axis of a group: its values as given (numbers, letters or flags).
 struct Axis {

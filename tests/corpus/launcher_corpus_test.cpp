@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "../../cli/calm_clock.h"
+#include "calm_clock.h"
 #include "hostsim.h"
 #include "support/sim_world.h"
 
@@ -28,7 +28,7 @@ std::unique_ptr<host::Simulation> world(const fs::path& dir) {
   opt.outDir = dir.string();
   opt.configDirs = {(kCorpus / "config").string(), TALVOR_SOURCE_DIR "/config"};
   opt.moduleDirs = {TALVOR_MODULE_DIR};
-  opt.calendarTime = flight_run::kCalmClock;
+  opt.calendarTime = calm::kClock;
   return std::make_unique<host::Simulation>(opt);
 }
 

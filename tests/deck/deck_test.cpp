@@ -41,7 +41,7 @@ class Deck : public ::testing::Test, public testworld::SimWorld {
     o.sim.outDir = (dir / "run").string();
     o.sim.configDirs = {std::string(TALVOR_SOURCE_DIR) + "/config"};
     o.sim.moduleDirs = {TALVOR_MODULE_DIR};
-    o.sim.calendarTime = flight_run::kCalmClock;
+    o.sim.calendarTime = calm::kClock;
     flight = std::make_unique<deck::FlightDeck>(o, out);
     host::InputError err;
     ASSERT_TRUE(flight->load(&err)) << err.what();
@@ -520,7 +520,7 @@ TEST_F(Deck, SameKeysAtTheSameTimesGiveTheSameFlightAsFly) {
   forTime << end;
   const std::string flySave = (dir / "fly.scn").string();
   const testworld::Ran r = testworld::talvor("fly '" + std::string(TALVOR_SOURCE_DIR) + "/scenarios/default.scn' --quiet --clock " +
-                                             std::to_string(flight_run::kCalmClock) + " --script '" +
+                                             std::to_string(calm::kClock) + " --script '" +
                                              write("keys.txt", script.str()) + "' --for " + forTime.str() + " --out '" +
                                              (dir / "fly").string() + "' --save '" + flySave + "'");
   ASSERT_EQ(r.code, 0) << r.out << "\n" << script.str();

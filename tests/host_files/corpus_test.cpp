@@ -43,7 +43,7 @@ using Corpus = HostFiles;
 TEST_F(Corpus, EveryInputEndsWithAnExitCodeAndNoCrash) {
   const std::vector<Input> inputs = corpus();
   ASSERT_FALSE(inputs.empty());
-  const std::string calm = " --clock " + std::to_string(flight_run::kCalmClock);
+  const std::string calm = " --clock " + std::to_string(calm::kClock);
   for (const Input& in : inputs) {
     SCOPED_TRACE(in.file.string());
     fs::remove_all(dir / "run");

@@ -2,8 +2,8 @@
 // window fields printed with the text they end up with, CSV fields quoted.
 #include <gtest/gtest.h>
 
-#include "../../cli/csv.h"
-#include "../../cli/eventlog.h"
+#include "csv.h"
+#include "eventlog.h"
 
 namespace {
 

@@ -23,7 +23,7 @@ class HostFiles : public ::testing::Test, public testworld::SimWorld {
     opt.outDir = (dir / "run").string();
     opt.configDirs = {(dir / "config").string(), std::string(TALVOR_SOURCE_DIR) + "/config"};
     opt.moduleDirs = {(dir / "modules").string(), TALVOR_MODULE_DIR};
-    opt.calendarTime = flight_run::kCalmClock;
+    opt.calendarTime = calm::kClock;
     return SimWorld::start(opt);
   }
 };

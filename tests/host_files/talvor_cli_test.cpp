@@ -69,7 +69,7 @@ TEST_F(TalvorCommand, FliesAShippedScenarioWithScriptTraceAndSave) {
 // lines show those, read from the launcher's saved state.
 TEST_F(TalvorCommand, TracesALaunchersOwnClockAndStage) {
   std::string trace = (dir / "c.csv").string();
-  Ran r = talvor("fly talvor_C --for 130 --clock " + std::to_string(flight_run::kCalmClock) + " --trace " + trace +
+  Ran r = talvor("fly talvor_C --for 130 --clock " + std::to_string(calm::kClock) + " --trace " + trace +
                      " --out " + (dir / "run").string());
   ASSERT_EQ(r.code, 0) << r.out;
   EXPECT_NE(r.out.find("status   Talvor-C: MET -110 s, stage 0, altitude"), std::string::npos) << r.out;
@@ -236,7 +236,7 @@ TEST_F(TalvorCommand, TraceQuotesFieldsWithCommasAndQuotes) {
 // says how the orbit compares with the target; a launcher whose autopilot is
 // armed and has not cut off by the end says so.
 TEST_F(TalvorCommand, ALaunchNamesLiftOffCutOffAndItsOutcome) {
-  const std::string clock = " --clock " + std::to_string(flight_run::kCalmClock);
+  const std::string clock = " --clock " + std::to_string(calm::kClock);
   Ran r = talvor("fly talvor_C" + clock + " --out " + (dir / "run").string());
   ASSERT_EQ(r.code, 0) << r.out;
   EXPECT_NE(r.out.find("] lift-off Talvor-C: released from "), std::string::npos) << r.out;

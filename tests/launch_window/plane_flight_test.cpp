@@ -11,9 +11,9 @@
 #include <sstream>
 #include <string>
 
-#include "../../cli/calm_clock.h"
-#include "../../cli/launch_window.h"
-#include "../../cli/scenario_edit.h"
+#include "calm_clock.h"
+#include "launch_window.h"
+#include "scenario_edit.h"
 #include "hostsim.h"
 #include "support/run_talvor.h"
 
@@ -87,7 +87,7 @@ Flown fly(const Launch& l, const fs::path& dir) {
   opt.outDir = dir.string();
   opt.configDirs = {TALVOR_SOURCE_DIR "/config"};
   opt.moduleDirs = {TALVOR_MODULE_DIR};
-  opt.calendarTime = flight_run::kCalmClock;
+  opt.calendarTime = calm::kClock;
   opt.keepEvents = false;
   host::Simulation sim(opt);
   sim.setEventListener([&f](const host::Event& e) {

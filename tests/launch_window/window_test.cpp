@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "../../cli/launch_window.h"
-#include "../../cli/scenario_edit.h"
+#include "launch_window.h"
+#include "scenario_edit.h"
 #include "hostsim.h"
 #include "support/run_talvor.h"
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "../../cli/flight_run.h"
 #include "../../launcher/core/Launcher.h"
+#include "support/launches.h"
 #include "support/sim_world.h"
 
 namespace crewtest {
@@ -22,7 +22,7 @@ class Crew : public ::testing::Test, public testworld::SimWorld {
  protected:
   Crew() : SimWorld("talvor_crew") {}
 
-  // Launcher "L" of the variant at the altitude, climbing at upSpeed, with
+  // A launcher of the variant at the altitude, climbing at upSpeed, with
   // its own lines after FAIRINGON 1 and the given STAGE.
   Launcher* climbing(char variant, const std::string& lines, int stage = 0, double altitude = 3000,
                      double upSpeed = 100) {
@@ -33,16 +33,19 @@ class Crew : public ::testing::Test, public testworld::SimWorld {
     return launcher();
   }
   // The crewed launch of L standing on its pad, autopilot armed, on this clock.
-  Launcher* onPad(int64_t clock = flight_run::kCalmClock) {
+  Launcher* onPad(int64_t clock = calm::kClock) {
     start(0.02, clock);
-    flight_run::Spec s;
-    s.variant = 'L';
-    std::string text = flight_run::scenarioText(s, false);
+    std::string text = talvor::launch::scenarioText(testlaunch::of('L'));
     text.insert(text.find("  AP 1"), kCrewed);
     loadScenario(text);
     return launcher();
   }
-  static Launcher* launcher() { return static_cast<Launcher*>(vessel("L")); }
+  // The launcher, named "Talvor" on its pad as the launch module names it, or
+  // "L" in the air.
+  static Launcher* launcher() {
+    VESSEL* v = vessel("Talvor");
+    return static_cast<Launcher*>(v ? v : vessel("L"));
+  }
 
   void press(DWORD key) {
     sim->pressKeys({key});

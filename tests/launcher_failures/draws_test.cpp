@@ -10,7 +10,7 @@ TEST_F(Failures, CalmClockDrawsNoHoldAndNoFailureInAnyVariant) {
   for (char v : std::string("MCHELSB")) {
     for (double met : {-600.0, -0.5}) {  // with and without a hold draw
       SCOPED_TRACE(std::string(1, v) + " at MET " + std::to_string(met));
-      Launcher* lc = launch(v, "", flight_run::kCalmClock, met);
+      Launcher* lc = launch(v, "", calm::kClock, met);
       ASSERT_NE(lc, nullptr);
       EXPECT_EQ(lc->holdTime, 0);
       EXPECT_EQ(lc->holdShift, 0);
@@ -28,7 +28,7 @@ TEST_F(Failures, ChanceThatIsNotANumberIsReadAsMissing) {
   for (const char* value : {"inf", "nan", "-inf"}) {
     SCOPED_TRACE(value);
     Launcher* lc = launch('C', std::string("COUNTDOWN_STOP = ") + value + "\nS0_FAILURE = " + value + "\n",
-                          flight_run::kCalmClock, -600);
+                          calm::kClock, -600);
     ASSERT_NE(lc, nullptr);
     EXPECT_EQ(lc->countdownStop, 0);
     EXPECT_EQ(lc->s0Failure, 0);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../../cli/flight_run.h"
+#include "support/launches.h"
 #include "../../launcher/core/Launcher.h"
 #include "support/sim_world.h"
 
@@ -18,19 +18,18 @@ class Failures : public ::testing::Test, public testworld::SimWorld {
  protected:
   Failures() : SimWorld("talvor_failures") {}
 
-  // Launcher "L" of the variant on its pad at mission time met, autopilot
+  // The launcher of the variant on its pad at mission time met, autopilot
   // armed, with these failures.cfg lines ("": the shipped file) on this clock.
   Launcher* launch(char variant, const std::string& chances, int64_t clock, double met, bool boosters = false) {
     start(0.02, clock);
     if (!chances.empty()) write(std::string("Talvor_") + variant + "/failures.cfg", chances);
-    flight_run::Spec s;
-    s.variant = variant;
-    s.met = met;
+    talvor::launch::Description s = testlaunch::of(variant);
+    s.startMetS = met;
     s.boosters = boosters;
-    loadScenario(flight_run::scenarioText(s, false));
+    loadScenario(talvor::launch::scenarioText(s));
     return launcher();
   }
-  static Launcher* launcher() { return static_cast<Launcher*>(testworld::vessel("L")); }
+  static Launcher* launcher() { return static_cast<Launcher*>(testworld::vessel("Talvor")); }
 
   // Steps until the launcher's clock reaches t (at most limit seconds).
   void flyTo(double t, double limit = 1000) {

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "../../cli/flight_run.h"
+#include "support/launches.h"
 #include "support/sim_world.h"
 
 namespace {
@@ -22,11 +22,10 @@ struct Seen {
 
 // Talvor-C from ten seconds before lift-off, dispersed as given.
 Seen fly(const host::Dispersion* d, const std::string& tag) {
-  const fs::path dir = flight_run::runDir("dispersed_" + tag);
+  const fs::path dir = testlaunch::runDir("dispersed_" + tag);
   fs::remove_all(dir);
   fs::create_directories(dir);
-  flight_run::Spec spec;
-  std::ofstream(dir / "start.scn") << flight_run::scenarioText(spec, false);
+  std::ofstream(dir / "start.scn") << talvor::launch::scenarioText(testlaunch::of('C'));
   Seen s;
   {
     host::Simulation sim(testworld::shippedOptions(dir));
@@ -34,7 +33,7 @@ Seen fly(const host::Dispersion* d, const std::string& tag) {
     EXPECT_TRUE(sim.loadScenario((dir / "start.scn").string(), &err)) << err.what();
     std::string why;
     if (d) EXPECT_TRUE(sim.disperse(*d, &why)) << why;
-    VESSEL* v = testworld::vessel("L");
+    VESSEL* v = testworld::vessel("Talvor");
     if (!v) return s;
     while (sim.simTime() < 9.9) sim.step();  // engines at full thrust, still held on the pad
     VECTOR3 T;

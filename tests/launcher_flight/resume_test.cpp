@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "../../cli/flight_run.h"
+#include "support/launches.h"
 #include "../../launcher/core/Launcher.h"
 #include "support/sim_world.h"
 
@@ -163,7 +163,7 @@ Orbit flyToCutoff(World& w, const fs::path& dir, char variant, const std::vector
   o.met = l->met;
   o.cutoff = l->autopilot == 100 && fs::exists(report);
   if (!o.cutoff) return o;
-  const std::map<std::string, double> r = flight_run::readReport(report);
+  const std::map<std::string, double> r = talvor::readLaunchReport(report.string()).items;
   o.apogee = r.at("Current Apogee [m]");
   o.perigee = r.at("Current Perigee [m]");
   o.incDeg = r.at("Current Orbit Inclination [deg]");
@@ -194,7 +194,7 @@ class ResumedLaunch : public ::testing::TestWithParam<Launch> {};
 TEST_P(ResumedLaunch, CutsOffWhereTheUninterruptedFlightDoes) {
   const Launch& launch = GetParam();
   const char v = launch.variant;
-  const fs::path dir = flight_run::runDir(std::string("resume_") + launch.name);
+  const fs::path dir = testlaunch::runDir(std::string("resume_") + launch.name);
   fs::remove_all(dir);
   fs::create_directories(dir);
 

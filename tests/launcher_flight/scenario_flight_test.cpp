@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "../../cli/flight_run.h"
+#include "support/launches.h"
 #include "support/sim_world.h"
 
 namespace {
@@ -43,7 +43,7 @@ Flight fly(const std::string& scenario, const fs::path& dir, char variant, doubl
     for (int i = 0; i < 50; ++i) sim.step();
   }
   f.cutoff = fs::exists(report);
-  if (f.cutoff) f.report = flight_run::readReport(report);
+  if (f.cutoff) f.report = talvor::readLaunchReport(report.string()).items;
   return f;
 }
 
@@ -61,7 +61,7 @@ class StartScenario : public ::testing::TestWithParam<char> {};
 
 TEST_P(StartScenario, FliesToTheTargetOrbitWithNoKeyPressed) {
   const char v = GetParam();
-  fs::path dir = flight_run::runDir(std::string("scn_") + v);
+  fs::path dir = testlaunch::runDir(std::string("scn_") + v);
   fs::remove_all(dir);
   Flight f = fly(scenarioFile(std::string("talvor_") + v + ".scn").string(), dir, v);
   expectTargetOrbit(f);
@@ -78,7 +78,7 @@ class SavedDefaultLaunch : public ::testing::TestWithParam<double> {};
 
 TEST_P(SavedDefaultLaunch, ReloadsAndStillReachesOrbit) {
   const double saveAt = GetParam();
-  fs::path dir = flight_run::runDir("saved_" + std::to_string(int(saveAt)));
+  fs::path dir = testlaunch::runDir("saved_" + std::to_string(int(saveAt)));
   fs::remove_all(dir);
   const std::string saved = (dir / "saved.scn").string();
   Flight first = fly(scenarioFile("default.scn").string(), dir, 'C', saveAt, saved);

@@ -11,7 +11,7 @@
 #include <functional>
 #include <string>
 
-#include "../../cli/flight_run.h"
+#include "support/launches.h"
 #include "../../launcher/core/Launcher.h"
 #include "launcher_guidance/guidance_world.h"
 #include "support/sim_world.h"
@@ -46,7 +46,7 @@ const Case kCases[] = {
 TEST(SteeringGuard, ANonFiniteGuidanceValueHoldsTheLastGoodPitch) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.phase);
-    const fs::path dir = flight_run::runDir("steering_guard");
+    const fs::path dir = testlaunch::runDir("steering_guard");
     fs::remove_all(dir);
     fs::create_directories(dir);
     host::Simulation sim(testworld::shippedOptions(dir));

@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "../../cli/flight_run.h"
+#include "support/launches.h"
 #include "support/sim_world.h"
 
 namespace {
@@ -30,13 +30,12 @@ struct Case {
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
-flight_run::Spec specOf(const Case& c) {
-  flight_run::Spec s;
-  s.variant = c.variant;
-  s.payload = c.payloadT * 1000;
+talvor::launch::Description specOf(const Case& c) {
+  talvor::launch::Description s = testlaunch::of(c.variant);
+  s.payloadKg = c.payloadT * 1000;
   s.boosters = c.boosters;
-  s.apogee = c.apogeeKm * 1000;
-  s.perigee = c.perigeeKm * 1000;
+  s.apogeeKm = c.apogeeKm;
+  s.perigeeKm = c.perigeeKm;
   s.incDeg = c.incDeg;
   s.dt = c.dt;
   s.guidance = 1;
@@ -47,9 +46,7 @@ class UnifiedTarget : public ::testing::TestWithParam<Case> {};
 
 TEST_P(UnifiedTarget, ReachesTheOrbitWithin1KmAndAHundredthOfADegree) {
   const Case& c = GetParam();
-  const flight_run::Result r =
-      flight_run::fly(specOf(c), flight_run::runDir(std::string("upfg_") + c.name), TALVOR_SOURCE_DIR "/config",
-                      TALVOR_MODULE_DIR);
+  const testlaunch::Flight r = testlaunch::fly(specOf(c), std::string("upfg_") + c.name);
   ASSERT_TRUE(r.error.empty()) << r.error;
   ASSERT_FALSE(r.outOfReach);
   ASSERT_TRUE(r.cutoff) << "no cut-off after " << r.simTime << " s";
@@ -98,8 +95,7 @@ class UnifiedRefused : public ::testing::TestWithParam<Case> {};
 
 TEST_P(UnifiedRefused, BeforeLiftOff) {
   const Case& c = GetParam();
-  const flight_run::Result r = flight_run::fly(specOf(c), flight_run::runDir(std::string("upfg_refused_") + c.name),
-                                               TALVOR_SOURCE_DIR "/config", TALVOR_MODULE_DIR);
+  const testlaunch::Flight r = testlaunch::fly(specOf(c), std::string("upfg_refused_") + c.name);
   ASSERT_TRUE(r.error.empty()) << r.error;
   EXPECT_TRUE(r.outOfReach);
   EXPECT_FALSE(r.cutoff);
@@ -148,13 +144,12 @@ class SavedUnifiedLaunch : public ::testing::TestWithParam<double> {};
 
 TEST_P(SavedUnifiedLaunch, KeepsItsGuidanceAndTargetAndReachesIt) {
   const double saveAt = GetParam();
-  const fs::path dir = flight_run::runDir("upfg_saved_" + std::to_string(int(saveAt)));
+  const fs::path dir = testlaunch::runDir("upfg_saved_" + std::to_string(int(saveAt)));
   fs::remove_all(dir);
   fs::create_directories(dir);
-  flight_run::Spec s = specOf({"C", 'C', 10, false, 400, 200, 60, 0.02});
-  std::ofstream(dir / "flight_payload.cfg") << "MESHNAME = TalvorSat\\ComSat\nNAME = FlightSat\n"
-                                               "MODULE = TalvorSat\\ComSat\nWEIGHT = 10000\n";
-  std::ofstream(dir / "start.scn") << flight_run::scenarioText(s, true);
+  const talvor::launch::Description s = specOf({"C", 'C', 10, false, 400, 200, 60, 0.02});
+  std::ofstream(dir / talvor::launch::kPayloadFile) << talvor::launch::payloadText(10000);
+  std::ofstream(dir / "start.scn") << talvor::launch::scenarioText(s);
   ASSERT_TRUE(flyOrSave(dir / "start.scn", dir, saveAt, dir / "saved.scn"));
   const std::string saved = readFile(dir / "saved.scn");
   EXPECT_NE(saved.find("GUIDANCE 1"), std::string::npos);
@@ -162,7 +157,7 @@ TEST_P(SavedUnifiedLaunch, KeepsItsGuidanceAndTargetAndReachesIt) {
 
   ASSERT_TRUE(flyOrSave(dir / "saved.scn", dir, -1, {}));
   const fs::path report = dir / "Talvor_C" / "launchreport.txt";
-  const auto r = flight_run::readReport(report);
+  const auto r = talvor::readLaunchReport(report.string()).items;
   EXPECT_NEAR(r.at("Current Apogee [m]"), 400000, 1000);
   EXPECT_NEAR(r.at("Current Perigee [m]"), 200000, 1000);
   EXPECT_NEAR(r.at("Current Orbit Inclination [deg]"), 60, 0.01);

@@ -8,17 +8,15 @@
 
 #include <cmath>
 
-#include "../../cli/flight_run.h"
+#include "support/launches.h"
 
 namespace {
 
 void expectOrbit(char variant, double payloadKg, bool boosters) {
-  flight_run::Spec s;
-  s.variant = variant;
-  s.payload = payloadKg;
-  s.boosters = boosters;
-  const flight_run::Result r = flight_run::fly(s, flight_run::runDir(std::string(1, variant)),
-                                                    TALVOR_SOURCE_DIR "/config", TALVOR_MODULE_DIR);
+  talvor::launch::Description d = testlaunch::of(variant);
+  d.payloadKg = payloadKg;
+  d.boosters = boosters;
+  const testlaunch::Flight r = testlaunch::fly(d, std::string(1, variant));
   ASSERT_TRUE(r.error.empty()) << r.error;
   ASSERT_TRUE(r.cutoff) << "no cut-off after " << r.simTime << " s";
   EXPECT_NEAR(r.apogee(), 250000, 10000);

@@ -16,13 +16,13 @@ TEST_F(Hud, BlockSitsAtTheViewportsLeftQuarterLine) {
   opt.outDir = dir.string();
   opt.configDirs = {TALVOR_SOURCE_DIR "/config"};
   opt.moduleDirs = {TALVOR_MODULE_DIR};
-  opt.calendarTime = flight_run::kCalmClock;
+  opt.calendarTime = calm::kClock;
   opt.viewportWidth = 1280;
   opt.viewportHeight = 1024;
   start(opt);
-  flight_run::Spec s;
-  s.met = -600;
-  loadScenario(flight_run::scenarioText(s, false));
+  talvor::launch::Description s = testlaunch::of('C');
+  s.startMetS = -600;
+  loadScenario(talvor::launch::scenarioText(s));
 
   const std::vector<host::HudText> hud = sim->drawHud();
   ASSERT_EQ(hud.size(), 5u);  // variant C draws nothing on the top row
@@ -44,7 +44,7 @@ TEST_F(Hud, CountdownNeverReadsZeroAndMissionTimeCountsWholeSeconds) {
       {-600, "T-: 000:10:01"}, {-0.4, "T-: 000:00:01"},     {0, "MET: 000:00:00"},
       {0.4, "MET: 000:00:00"}, {3725.5, "MET: 001:02:05"}, {-3725.5, "T-: 001:02:06"},
   };
-  Launcher* l = launch('C', "", flight_run::kCalmClock, -600);
+  Launcher* l = launch('C', "", calm::kClock, -600);
   for (const Case& c : cases) {
     l->met = c.met;
     EXPECT_EQ(sim->drawHud()[0].text, c.line) << c.met;
@@ -52,7 +52,7 @@ TEST_F(Hud, CountdownNeverReadsZeroAndMissionTimeCountsWholeSeconds) {
 }
 
 TEST_F(Hud, AfterStagingMissionTimeComesFromTheLaunchDateOnFile) {
-  Launcher* l = launch('C', "", flight_run::kCalmClock, -10);
+  Launcher* l = launch('C', "", calm::kClock, -10);
   flyTo(0);
   for (int i = 0; i < 400 / sim->dt() && l->stage == 0; ++i) sim->step();
   ASSERT_EQ(l->stage, 1);
@@ -79,7 +79,7 @@ TEST_F(Hud, BoosterCutoffLineWhereTheVariantHasOne) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.variant);
-    Launcher* l = launch(c.variant, "", flight_run::kCalmClock, -600, c.boosters);
+    Launcher* l = launch(c.variant, "", calm::kClock, -600, c.boosters);
     const std::vector<host::HudText> hud = sim->drawHud();
     if (!c.label) {
       EXPECT_EQ(hud.size(), 5u);
@@ -98,7 +98,7 @@ TEST_F(Hud, BoosterCutoffLineWhereTheVariantHasOne) {
 TEST_F(Hud, PredictedCutoffWhileTheUpperStageBurns) {
   for (char v : {'L', 'C'}) {
     SCOPED_TRACE(v);
-    Launcher* l = launch(v, "", flight_run::kCalmClock, -10);
+    Launcher* l = launch(v, "", calm::kClock, -10);
     for (int i = 0; i < 400 / sim->dt() && !(l->stage == 1 && l->GetThrusterGroupLevel(THGROUP_MAIN) > 0.5); ++i)
       sim->step();
     ASSERT_EQ(l->stage, 1);

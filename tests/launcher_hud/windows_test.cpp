@@ -12,7 +12,7 @@ using namespace hudtest;
 namespace {
 
 TEST_F(Hud, KeyCOpensTheCountdownWindowInLargeDigits) {
-  Launcher* l = launch('C', "", flight_run::kCalmClock, -600);
+  Launcher* l = launch('C', "", calm::kClock, -600);
   l->autopilot = 0;  // the clock stands at -600 s
   sim->pressKeys({OAPI_KEY_C});
   const host::DialogRec* d = window(kCountdown);
@@ -47,7 +47,7 @@ TEST_F(Hud, KeyCOpensTheCountdownWindowInLargeDigits) {
 }
 
 TEST_F(Hud, StatusFieldShowsTheCountdownMessages) {
-  launch('C', "", flight_run::kCalmClock, -599);
+  launch('C', "", calm::kClock, -599);
   sim->pressKeys({OAPI_KEY_C});
   sim->step();
   EXPECT_EQ(text(kCountdown, kStatus), "Final Weather Check");
@@ -72,7 +72,7 @@ TEST_F(Hud, HoldKeepsTheCountdownWhileTheHoldTimeRunsDown) {
 }
 
 TEST_F(Hud, CountdownWindowHidesInTheFirstFrameAfterZero) {
-  Launcher* l = launch('C', "", flight_run::kCalmClock, -1);
+  Launcher* l = launch('C', "", calm::kClock, -1);
   sim->pressKeys({OAPI_KEY_C});
   HWND h = window(kCountdown)->hwnd;
   for (int i = 0; i < 200 && l->met <= 0; ++i) {
@@ -86,7 +86,7 @@ TEST_F(Hud, CountdownWindowHidesInTheFirstFrameAfterZero) {
 }
 
 TEST_F(Hud, KeyWShowsAltitudeAndInertialSpeed) {
-  Launcher* l = launch('C', "", flight_run::kCalmClock, -600);
+  Launcher* l = launch('C', "", calm::kClock, -600);
   sim->pressKeys({OAPI_KEY_W});
   ASSERT_NE(window(kAltSpeed), nullptr);
   EXPECT_EQ(window(kAltSpeed)->caption, "Altitude - Speed");
@@ -116,7 +116,7 @@ TEST_F(Hud, WindowProceduresOfEachVariant) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.variant);
-    launch(c.variant, "", flight_run::kCalmClock, -600);
+    launch(c.variant, "", calm::kClock, -600);
     sim->pressKeys({OAPI_KEY_C});
     sim->step();
     sim->pressKeys({OAPI_KEY_W});

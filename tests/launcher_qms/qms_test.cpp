@@ -170,7 +170,7 @@ TEST_F(Qms, CrewedSpacecraftRidesEmptyCarriesTheMeshesAndTakesOverAtStaging) {
 // propellant and the burn time that propellant gives.
 void expectReportOf(const VESSEL* qms, const fs::path& report) {
   ASSERT_TRUE(fs::exists(report));
-  const std::map<std::string, double> r = flight_run::readReport(report);
+  const std::map<std::string, double> r = talvor::readLaunchReport(report.string()).items;
   ELEMENTS el;
   ORBITPARAM prm;
   qms->GetElements(nullptr, el, &prm, 0, FRAME_EQU);
@@ -185,10 +185,9 @@ void expectReportOf(const VESSEL* qms, const fs::path& report) {
 // spacecraft reaches the orbit, and the vehicle it left is never relit.
 TEST_F(Qms, CrewedLaunchFliesTheSpacecraftToOrbit) {
   start();
-  flight_run::Spec spec;
-  spec.variant = 'M';
+  talvor::launch::Description spec = testlaunch::of('M');
   spec.boosters = false;
-  std::string text = flight_run::scenarioText(spec, false);
+  std::string text = talvor::launch::scenarioText(spec);
   text.insert(text.find("  AP 1"), std::string(kCrewed) + "  INTERSTAGE 1\n");
   loadScenario(text);
   Launcher* l = launcher();

@@ -21,9 +21,7 @@ class Velastra : public Crew {
   // S standing on its pad with the Velastra, autopilot armed, on this clock.
   Launcher* onPad(int64_t clock) {
     start(0.02, clock);
-    flight_run::Spec s;
-    s.variant = 'S';
-    std::string text = flight_run::scenarioText(s, false);
+    std::string text = talvor::launch::scenarioText(testlaunch::of('S'));
     text.insert(text.find("  AP 1"), "  VELASTRA\n");
     loadScenario(text);
     return launcher();

@@ -15,7 +15,7 @@
 #include <sstream>
 #include <string>
 
-#include "../../cli/calm_clock.h"
+#include "calm_clock.h"
 #include "engine.h"
 #include "hostsim.h"
 
@@ -104,7 +104,7 @@ inline VESSELSTATUS2 landedAt(double lngDeg, double latDeg, double hdgDeg) {
 // into dir (where it also looks first for files), on a calendar clock at which
 // launchers draw no hold or failure.
 inline host::SimOptions shippedOptions(const fs::path& dir, double dt = 0.02,
-                                       int64_t clock = flight_run::kCalmClock) {
+                                       int64_t clock = calm::kClock) {
   host::SimOptions opt;
   opt.dt = dt;
   opt.outDir = dir.string();
@@ -134,7 +134,7 @@ class SimWorld {
 
   // A fresh simulation in place of the last one, with the shipped options over
   // the run folder.
-  host::Simulation& start(double dt = 0.02, int64_t clock = flight_run::kCalmClock) {
+  host::Simulation& start(double dt = 0.02, int64_t clock = calm::kClock) {
     return start(shippedOptions(dir, dt, clock));
   }
   host::Simulation& start(const host::SimOptions& opt) {

@@ -10,7 +10,7 @@
 
 #include "hostsim.h"
 #include "parts.h"
-#include "sweep/launch.h"
+#include "sweep/launches.h"
 #include "sweep/parts_file.h"
 
 namespace fs = std::filesystem;
@@ -40,7 +40,7 @@ TEST(SpentParts, LandingPointIsWhereTheTraceMeets100m) {
   sweep::Settings s;
   s.countdownS = 10;
   std::string err;
-  ASSERT_TRUE(sweep::writeLaunchFiles(l, s, sweep::scenarioText(l, s), dir.string(), &err)) << err;
+  ASSERT_TRUE(talvor::launch::writeLaunchFiles(sweep::describe(l, s), sweep::scenarioText(l, s), dir.string(), &err)) << err;
 
   host::SimOptions opt;
   opt.dt = l.dt;

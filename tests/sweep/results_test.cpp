@@ -51,7 +51,7 @@ TEST(SweepResults, RowsOfTheWrongSweepOrShardAreRefusedByLine) {
     if (*c.want == 0) {
       EXPECT_TRUE(ok) << err;
       EXPECT_EQ(got.rows.size(), 2u);
-      EXPECT_EQ(sweep::splitRow(got.rows[1])[sweep::kInputColumns], "reached  so it seems");
+      EXPECT_EQ(sweep::splitRow(got.rows[1])[sweep::kInputColumns], "reached, so it seems");
     } else {
       EXPECT_FALSE(ok);
       EXPECT_NE(err.find(file.string() + c.want), std::string::npos) << err;

@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "sweep/launch.h"
+#include "sweep/launches.h"
 #include "sweep/sweepfile.h"
 
 namespace {

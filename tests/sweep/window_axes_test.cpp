@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "sweep/launch.h"
+#include "sweep/launches.h"
 #include "sweep/results.h"
 #include "sweep/sweepfile.h"
 

@@ -12,7 +12,7 @@
 
 #include "csv.h"
 #include "eventlog.h"
-#include "fly.h"
+#include "paths.h"
 #include "watch.h"
 
 namespace fs = std::filesystem;
@@ -50,7 +50,7 @@ std::map<std::string, std::string> stateItems(const host::Simulation& sim, VESSE
 // the run folder first, then the shipped folder.
 std::string payloadWeight(const std::string& runDir, std::string file) {
   std::replace(file.begin(), file.end(), '\\', '/');
-  for (const fs::path& base : {fs::path(runDir), fs::path(shippedConfigDir())}) {
+  for (const fs::path& base : {fs::path(runDir), fs::path(paths().configDir)}) {
     std::ifstream in(base / file);
     std::string line;
     while (in && std::getline(in, line)) {

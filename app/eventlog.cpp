@@ -9,6 +9,8 @@
 #include <iterator>
 #include <vector>
 
+#include "launchreport.h"
+
 namespace fs = std::filesystem;
 
 namespace talvor {
@@ -41,17 +43,6 @@ constexpr double kFoldGap = 1;         // s: a repeat within this continues a ru
 
 // "Talvor_C/launchreport.txt" below the run folder -> "Talvor_C".
 std::string reportClass(const fs::path& file) { return file.parent_path().filename().string(); }
-
-// The number of a report's "Label = value" line; NaN when it has none.
-double reportNumber(const std::string& text, const std::string& label) {
-  double v = std::nan("");
-  for (size_t p = text.find(label); p != std::string::npos; p = text.find(label, p + 1)) {
-    size_t eq = text.find('=', p), nl = text.find('\n', p);
-    if (eq == std::string::npos || eq > nl || (p > 0 && text[p - 1] != '\n')) continue;
-    v = std::strtod(text.c_str() + eq + 1, nullptr);  // the last report of the run counts
-  }
-  return v;
-}
 
 constexpr double kReachedKm = 10, kReachedDeg = 0.1;
 
@@ -197,11 +188,11 @@ void ReportEcho::printOutcomes() const {
     if (text.empty()) continue;
     const std::string cls = reportClass(file);
     done[cls] = true;
-    const double ta = reportNumber(text, "Target Apogee [m]") / 1000, ca = reportNumber(text, "Current Apogee [m]") / 1000;
-    const double tp = reportNumber(text, "Target Perigee [m]") / 1000,
-                 cp = reportNumber(text, "Current Perigee [m]") / 1000;
-    const double ti = reportNumber(text, "Target Orbit Inclination [deg]"),
-                 ci = reportNumber(text, "Current Orbit Inclination [deg]");
+    // The last report of the run counts.
+    const LaunchReport r = parseLaunchReport(text);
+    const double ta = r.value("Target Apogee [m]") / 1000, ca = r.value("Current Apogee [m]") / 1000;
+    const double tp = r.value("Target Perigee [m]") / 1000, cp = r.value("Current Perigee [m]") / 1000;
+    const double ti = r.value("Target Orbit Inclination [deg]"), ci = r.value("Current Orbit Inclination [deg]");
     const double da = ca - ta, dp = cp - tp, di = ci - ti;
     char line[320];
     std::snprintf(line, sizeof line, "  %s: cut off in a %.1f x %.1f km orbit at %.2f deg, target %.1f x %.1f km at %.2f deg: ",

@@ -1,6 +1,9 @@
 #include "jsontext.h"
 
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 
 namespace talvor {
 
@@ -29,19 +32,13 @@ size_t sequenceLength(const std::string& s, size_t i) {
 
 }  // namespace
 
-std::string jsonString(const std::string& s) {
-  std::string out = "\"";
+std::string utf8(const std::string& s) {
+  std::string out;
+  out.reserve(s.size());
   for (size_t i = 0; i < s.size(); ++i) {
     const unsigned char c = s[i];
     if (c < 0x80) {
-      if (c == '"' || c == '\\') out += '\\', out += char(c);
-      else if (c == '\n') out += "\\n";
-      else if (c == '<') out += "\\u003c";  // no "</script>" can end the data early
-      else if (c < 0x20) {
-        char buf[8];
-        std::snprintf(buf, sizeof buf, "\\u%04x", c);
-        out += buf;
-      } else out += char(c);
+      out += char(c);
     } else if (const size_t len = sequenceLength(s, i)) {
       out.append(s, i, len);
       i += len - 1;
@@ -50,7 +47,45 @@ std::string jsonString(const std::string& s) {
       out += char(0x80 | (c & 0x3F));
     }
   }
-  return out + "\"";
+  return out;
 }
+
+namespace {
+
+PageJson fromText(const char* text) {
+  const double v = std::strtod(text, nullptr);
+  if (v == 0) return 0;  // no "-0"
+  if (v == std::trunc(v) && std::fabs(v) < 9007199254740992.0) return static_cast<int64_t>(v);
+  return v;
+}
+
+}  // namespace
+
+PageJson jsonNumber(double x, int decimals) {
+  if (!std::isfinite(x)) return nullptr;
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, x);
+  return fromText(buf);
+}
+
+PageJson jsonSignificant(double x, int digits) {
+  if (!std::isfinite(x)) return nullptr;
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*g", digits, x);
+  return fromText(buf);
+}
+
+std::string pageJson(const PageJson& j) {
+  const std::string text = j.dump();
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    if (c == '<') out += "\\u003c";  // only inside strings: no "</script>" ends the data early
+    else out += c;
+  }
+  return out;
+}
+
+std::string jsonString(const std::string& s) { return pageJson(utf8(s)); }
 
 }  // namespace talvor

@@ -1,5 +1,5 @@
-// Flying one launch of a sweep and telling what became of it, from what a
-// person watching would see: the launcher's own saved keys (AP, MET) looked at
+// Flying one launch and telling what became of it, from what a person
+// watching would see: the launcher's own saved keys (AP, MET) looked at
 // once a simulated second, its debug-line alarms and hold messages, the wreck,
 // and the launch report it writes at cut-off.
 #include "launch.h"
@@ -14,14 +14,14 @@
 #include <filesystem>
 #include <sstream>
 
-#include "flight_run.h"
 #include "hostsim.h"
 #include "launch_window.h"
 #include "safefile.h"
+#include "watch.h"
 
 namespace fs = std::filesystem;
 
-namespace sweep {
+namespace talvor::launch {
 
 namespace {
 
@@ -36,15 +36,14 @@ struct Look {
 };
 
 Look look(const host::Simulation& sim) {
-  static const std::vector<std::string> keys = {"AP", "MET"};
   Look k;
   k.t = sim.simTime();
   const OBJHANDLE h = oapiGetVesselByName(kLauncher);
   if (!h) return k;
   k.present = true;
-  std::map<std::string, std::string> found = sim.ownKeys(h, keys);
-  if (auto it = found.find("AP"); it != found.end()) k.ap = std::atoi(it->second.c_str());
-  if (auto it = found.find("MET"); it != found.end()) k.met = std::strtod(it->second.c_str(), nullptr);
+  const OwnKeys own = ownKeys(sim, oapiGetVesselInterface(h));
+  k.ap = std::atoi(own.autopilot.c_str());
+  k.met = std::strtod(own.met.c_str(), nullptr);
   return k;
 }
 
@@ -65,8 +64,7 @@ std::string num(double v) {
 // before the first window after it (and the offset), so that the pad
 // is released launchOffsetS after the site crosses the plane. The site is
 // where the host puts the launcher at the first date.
-std::string inTheWindow(const Launch& l, const Settings& s, const Installation& inst, const fs::path& dir,
-                        std::string* text) {
+std::string inTheWindow(const Description& l, const Installation& inst, const fs::path& dir, std::string* text) {
   namespace lw = talvor::launchwindow;
   std::string why;
   if (!writeFile(dir / "site.scn", *text, &why)) return "cannot write the launch's start files: " + why;
@@ -93,71 +91,74 @@ std::string inTheWindow(const Launch& l, const Settings& s, const Installation& 
   const lw::Vec n = lw::planeNormal(l.incDeg * d, l.lanDeg * d);
   if (!lw::reaches(site, n))
     return "site " + std::to_string(l.site) + " never passes under a plane inclined " + num(l.incDeg) + " deg";
-  const double from = s.countdownS - l.launchOffsetS;
+  const double countdownS = -l.startMetS;
+  const double from = countdownS - l.launchOffsetS;
   const std::vector<lw::Opportunity> w = lw::crossings(site, n, std::fmax(0.0, from), 2 * 86400, 7700);
   if (w.empty()) return "no launch window in two days";
-  const double zero = kStartMjd + (w[0].t + l.launchOffsetS + lw::kLiftOffBeforeZero) / 86400;
-  *text = scenarioText(l, s, zero - s.countdownS / 86400, zero);
+  const double zero = l.dateMjd + (w[0].t + l.launchOffsetS + lw::kLiftOffBeforeZero) / 86400;
+  Description at = l;
+  at.dateMjd = zero - countdownS / 86400;
+  at.launchMjd = zero;
+  *text = scenarioText(at);
   return "";
 }
 
 }  // namespace
 
-std::string scenarioText(const Launch& l, const Settings& s, double dateMjd, double launchMjd) {
+std::string scenarioText(const Description& l) {
   std::ostringstream o;
-  o << "BEGIN_ENVIRONMENT\n  Date MJD " << num(dateMjd) << "\nEND_ENVIRONMENT\n\nBEGIN_FOCUS\n  Ship " << kLauncher
+  o << "BEGIN_ENVIRONMENT\n  Date MJD " << num(l.dateMjd) << "\nEND_ENVIRONMENT\n\nBEGIN_FOCUS\n  Ship " << kLauncher
     << "\nEND_FOCUS\n\nBEGIN_SHIPS\n"
     << kLauncher << ":Talvor_" << l.variant << "\n  STATUS Landed Earth\n  POS 15.09 36.67\n  HEADING 90\n"
     << "  FAIRINGON 1\n  STAGE 0\n";
-  if (l.boosters && flight_run::hasBoosters(l.variant)) o << "  BOOSTERS\n";
+  if (l.boosters && hasBoosters(l.variant)) o << "  BOOSTERS\n";
   o << "  GLIMIT " << num(l.glimit) << "\n  GTVACC " << num(l.gtvacc) << "\n  TGT_APOGEE " << num(l.apogeeKm * 1000)
-    << "\n  TGT_PERIGEE " << num(l.perigeeKm * 1000) << "\n  TGT_INC " << num(l.incDeg) << "\n  MET "
-    << num(-s.countdownS) << "\n  LAUNCH_SITE " << l.site << "\n";
+    << "\n  TGT_PERIGEE " << num(l.perigeeKm * 1000) << "\n  TGT_INC " << num(l.incDeg) << "\n  MET " << num(l.startMetS)
+    << "\n  LAUNCH_SITE " << l.site << "\n";
   if (l.crewed) {
     if (l.variant != 'S') o << "  LES 1\n";
     o << "  ORLENA\n";
-  } else {
-    o << "  PAYLOAD_FILE sweep_payload.cfg\n";
+  } else if (l.payloadKg) {
+    o << "  PAYLOAD_FILE " << kPayloadFile << "\n";
   }
   o << "  AP 1\n";
   if (l.guidance != 0) o << "  GUIDANCE " << l.guidance << "\n";
   if (l.lanDeg >= 0) o << "  TGT_LAN " << num(l.lanDeg) << "\n";
-  if (launchMjd != 0) o << "  LAUNCH_MJD " << num(launchMjd) << "\n";
+  if (l.launchMjd != 0) o << "  LAUNCH_MJD " << num(l.launchMjd) << "\n";
   o << "END\nEND_SHIPS\n";
   return o.str();
 }
 
-bool launchScenario(const Launch& l, const Settings& s, const Installation& inst, const std::string& folder,
-                    std::string* text, std::string* err) {
-  *text = scenarioText(l, s);
+std::string payloadText(double kg) {
+  return "MESHNAME = TalvorSat\\ComSat\nNAME = SweepSat\nMODULE = TalvorSat\\ComSat\nWEIGHT = " + num(kg) + "\n";
+}
+
+bool launchScenario(const Description& l, const Installation& inst, const std::string& folder, std::string* text,
+                    std::string* err) {
+  *text = scenarioText(l);
   if (l.lanDeg < 0) return true;
-  *err = inTheWindow(l, s, inst, folder, text);
+  *err = inTheWindow(l, inst, folder, text);
   return err->empty();
 }
 
-bool writeLaunchFiles(const Launch& l, const Settings& s, const std::string& scenario, const std::string& folder,
+bool writeLaunchFiles(const Description& l, const std::string& scenario, const std::string& folder,
                       std::string* err) {
   const fs::path dir = folder;
   bool written = writeFile(dir / "start.scn", scenario, err);
-  if (!l.crewed)
-    written = written && writeFile(dir / "sweep_payload.cfg",
-                                   "MESHNAME = TalvorSat\\ComSat\nNAME = SweepSat\nMODULE = TalvorSat\\ComSat\nWEIGHT = " +
-                                       num(l.payloadT * 1000) + "\n",
-                                   err);
-  if (s.failureChances) {
+  if (!l.crewed && l.payloadKg) written = written && writeFile(dir / kPayloadFile, payloadText(*l.payloadKg), err);
+  if (l.failureChances) {
     std::string cfg;
     for (size_t i = 0; i < kFailureKeys.size(); ++i) {
       std::string key = kFailureKeys[i];
       for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-      cfg += key + " = " + num((*s.failureChances)[i]) + "\n";
+      cfg += key + " = " + num((*l.failureChances)[i]) + "\n";
     }
     written = written && writeFile(dir / (std::string("Talvor_") + l.variant) / "failures.cfg", cfg, err);
   }
   return written;
 }
 
-SetUp flyLaunch(const Launch& l, const Settings& s, const Installation& inst, const std::string& runs, Outcome* out,
-                std::string* err) {
+SetUp fly(const Description& l, const Installation& inst, const std::string& runs, Outcome* out, std::string* err) {
   const auto wallStart = std::chrono::steady_clock::now();
   *out = Outcome{};
   std::error_code ec;
@@ -170,12 +171,12 @@ SetUp flyLaunch(const Launch& l, const Settings& s, const Installation& inst, co
   const std::string variantDir = std::string("Talvor_") + l.variant;
   std::string why;
   std::string text;
-  if (!launchScenario(l, s, inst, dir.string(), &text, &why)) {
+  if (!launchScenario(l, inst, dir.string(), &text, &why)) {
     *err = why;
     fs::remove_all(dir, ec);
     return SetUp::BadWorld;
   }
-  if (!writeLaunchFiles(l, s, text, dir.string(), &why)) {
+  if (!writeLaunchFiles(l, text, dir.string(), &why)) {
     *err = "cannot write the launch's start files: " + why;
     fs::remove_all(dir, ec);
     return SetUp::CannotWrite;
@@ -220,16 +221,16 @@ SetUp flyLaunch(const Launch& l, const Settings& s, const Installation& inst, co
     if (!sim.loadScenario((dir / "start.scn").string(), &ierr)) {
       *err = ierr.what();
       setUp = false;
-    } else if (!l.draws.empty() && !sim.disperse(hostDispersion(l.draws), &why)) {
+    } else if (l.dispersion && !sim.disperse(*l.dispersion, &why)) {
       *err = why;
       setUp = false;
     } else {
       const long checkEvery = std::max(1L, std::lround(1.0 / l.dt));
-      talvor::PartWatch parts;
-      parts.follow(sim);
+      PartWatch parts;
+      if (l.followParts) parts.follow(sim);
       last = look(sim);
       for (long n = 1;; ++n) {
-        if (sim.simTime() >= s.timeLimitS - 1e-9) break;
+        if (sim.simTime() >= l.timeLimitS - 1e-9) break;
         sim.step();
         parts.step();
         if (n % checkEvery != 0) continue;
@@ -248,22 +249,21 @@ SetUp flyLaunch(const Launch& l, const Settings& s, const Installation& inst, co
       out->simS = sim.simTime();
       // The parts fall on with the launcher's world as it is; the host steps
       // them at the run's own step, so their paths are as honest as the ascent.
-      const double partsEnd = sim.simTime() + kPartsFollowS;
-      parts.judge();
-      while (parts.falling() && sim.simTime() < partsEnd - 1e-9) {
-        sim.step();
-        parts.step();
+      if (l.followParts) {
+        const double partsEnd = sim.simTime() + kPartsFollowS;
+        parts.judge();
+        while (parts.falling() && sim.simTime() < partsEnd - 1e-9) {
+          sim.step();
+          parts.step();
+        }
+        parts.finish();
+        out->parts = parts.parts();
       }
-      parts.finish();
-      out->parts = parts.parts();
       const fs::path report = dir / variantDir / "launchreport.txt";
       out->cutoff = fs::exists(report, ec);
       if (out->cutoff) {
-        const auto r = flight_run::readReport(report);
-        auto val = [&r](const char* k) {
-          auto it = r.find(k);
-          return it == r.end() ? 0.0 / 0.0 : it->second;
-        };
+        out->report = readLaunchReport(report.string());
+        auto val = [&r = out->report](const char* k) { return r.value(k); };
         out->apogeeKm = val("Current Apogee [m]") / 1000;
         out->perigeeKm = val("Current Perigee [m]") / 1000;
         out->incDeg = val("Current Orbit Inclination [deg]");
@@ -284,10 +284,10 @@ SetUp flyLaunch(const Launch& l, const Settings& s, const Installation& inst, co
         out->propellantKg = val("Remaining Fuel Mass [kg]");
       }
       if (out->cutoff) {
-        const bool within = std::fabs(out->apogeeErrKm) <= s.toleranceKm &&
-                            std::fabs(out->perigeeErrKm) <= s.toleranceKm &&
-                            std::fabs(out->incErrDeg) <= s.incTolerance(l.guidance) &&
-                            !(out->planeErrDeg > s.unifiedIncToleranceDeg);
+        const bool within = std::fabs(out->apogeeErrKm) <= l.toleranceKm &&
+                            std::fabs(out->perigeeErrKm) <= l.toleranceKm &&
+                            std::fabs(out->incErrDeg) <= l.incToleranceDeg &&
+                            !(out->planeErrDeg > l.planeToleranceDeg);
         out->outcome = within ? "reached" : "missed";
       } else if (outOfReach) {
         out->outcome = "out-of-reach";
@@ -306,4 +306,4 @@ SetUp flyLaunch(const Launch& l, const Settings& s, const Installation& inst, co
   return setUp ? SetUp::Flown : SetUp::BadWorld;
 }
 
-}  // namespace sweep
+}  // namespace talvor::launch

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-namespace flight_run {
+namespace calm {
 
-constexpr int64_t kCalmClock = 1700000000;  // 2023-11-14 22:13:20 UTC
+constexpr int64_t kClock = 1700000000;  // 2023-11-14 22:13:20 UTC
 
-}  // namespace flight_run
+}  // namespace calm
