@@ -135,7 +135,7 @@ bool readResults(const std::string& path, const Expect& expect, bool mayBeMissin
                                      : out->header.size() >= base.size() &&
                                            std::equal(base.begin(), base.end(), out->header.begin()) &&
                                            std::all_of(out->header.begin() + base.size(), out->header.end(),
-                                                       [](const std::string& c) { return c.rfind("draw.", 0) == 0; });
+                                                       [](const std::string& c) { return c.rfind("draw.", 0) == 0 && c.size() > 5; });
       if (!ours)
         return fail(expect.sweep ? "not a result file of this sweep (its header differs from " + headerLine(*expect.sweep) + ")"
                                  : "not a sweep result file of this version (its header differs)");

@@ -147,7 +147,7 @@ TEST(Campaign, DrawnColumnsAreRankedAgainstTheOutcomes) {
   EXPECT_EQ(c.outliers.back().first, 40) << "the launch that never cut off is worth a look";
 
   // The page holds what the commands and the exports need.
-  const std::string page = sweep::pageData(s, "c.csv", "c.toml", "c.impacts.kml", "c.impacts.geojson");
+  const std::string page = sweep::pageData(s, "c.csv", "c.toml", "c.impacts.kml", "c.impacts.geojson").dump();
   for (const char* want : {"\"spec\":\"c.toml\"", "\"kml\":\"c.impacts.kml\"", "\"parameters\":[\"thrust.stage1\"",
                            "\"cls\":\"TALVOR\\\\Talvor_s1\""})
     EXPECT_NE(page.find(want), std::string::npos) << want;
@@ -165,7 +165,10 @@ TEST(Campaign, OnlyDrawnColumnsMayFollowTheResultColumns) {
   // A row carries as many fields as the header names.
   std::ofstream(f.result) << sweep::headerLine() << ",draw.x\n" << sweep::formatRow(sweep::Launch{.number = 1}, {}) << "\n";
   EXPECT_FALSE(sweep::readResults(f.result, {}, false, &r, &err));
-  EXPECT_NE(err.find("c.csv:2: expected 33 columns, found 32"), std::string::npos) << err;
+  const size_t n = sweep::columns().size();
+  EXPECT_NE(err.find("c.csv:2: expected " + std::to_string(n + 1) + " columns, found " + std::to_string(n)),
+            std::string::npos)
+      << err;
 }
 
 }  // namespace
