@@ -441,7 +441,7 @@ int main() {
       if (pid == 0) {
         sweep::Outcome out;
         std::string err;
-        ::_exit(sweep::flyLaunch(l, s, inst, benchDir().string(), &out, &err) ? 0 : 1);
+        ::_exit(sweep::flyLaunch(l, s, inst, benchDir().string(), &out, &err) == sweep::SetUp::Flown ? 0 : 1);
       }
       int status = 0;
       rusage ru{};

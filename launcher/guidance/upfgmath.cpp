@@ -81,33 +81,42 @@ struct Flight {
   }
   // Thrust of a burn at mass m pointing along u: its level, or less where the
   // acceleration along the path (thrust's share and gravity's) would pass the limit.
-  double thrust(const Burn& b, double level, const S& s, V u) const {
+  double thrust(const Burn& b, double level, const S& s, V u) const { return thrust(b, level, s, u, norm(s.r)); }
+  double thrust(const Burn& b, double level, const S& s, V u, double rr) const {
     const double F = level * b.thrust;
-    const double rr = norm(s.r), vv = norm(s.v);
+    const double vv = norm(s.v);
     if (vv <= 0) return F;
     const double gAlong = mu / (rr * rr) * dot(s.r, s.v) / (rr * vv);
     const double along = std::fmax(dot(u, s.v) / vv, 0.1);
     const double cap = s.m * (veh.accelLimit + gAlong) / along;
     return F < cap ? F : (cap > 0 ? cap : 0);
   }
-  S deriv(const S& s, double t, const Burn* b, double level) const {
+  // u: the thrust direction at the time of s (unused when coasting).
+  S deriv(const S& s, const Burn* b, double level, V u) const {
     const double rr = norm(s.r);
     V a = (-mu / (rr * rr * rr)) * s.r;
     double mdot = 0;
     if (b) {
-      const V u = direction(t);
-      const double F = thrust(*b, level, s, u);
+      const double F = thrust(*b, level, s, u, rr);
       a = a + (F / s.m) * u;
       mdot = -F / b->ve;
     }
     return {s.v, a, mdot};
   }
-  S rk4(const S& s, double t, double h, const Burn* b, double level) const {
+  // The direction is a function of time alone: worked out once for each of
+  // the step's three times, and at its start taken from the caller when known.
+  S rk4(const S& s, double t, double h, const Burn* b, double level, const V* uStart = nullptr) const {
     auto add = [](const S& x, const S& d, double k) { return S{x.r + k * d.r, x.v + k * d.v, x.m + k * d.m}; };
-    const S k1 = deriv(s, t, b, level);
-    const S k2 = deriv(add(s, k1, h / 2), t + h / 2, b, level);
-    const S k3 = deriv(add(s, k2, h / 2), t + h / 2, b, level);
-    const S k4 = deriv(add(s, k3, h), t + h, b, level);
+    V u1{}, u2{}, u4{};
+    if (b) {
+      u1 = uStart ? *uStart : direction(t);
+      u2 = direction(t + h / 2);
+      u4 = direction(t + h);
+    }
+    const S k1 = deriv(s, b, level, u1);
+    const S k2 = deriv(add(s, k1, h / 2), b, level, u2);
+    const S k3 = deriv(add(s, k2, h / 2), b, level, u2);
+    const S k4 = deriv(add(s, k3, h), b, level, u4);
     return S{s.r + (h / 6) * (k1.r + 2 * k2.r + 2 * k3.r + k4.r), s.v + (h / 6) * (k1.v + 2 * k2.v + 2 * k3.v + k4.v),
              s.m + (h / 6) * (k1.m + 2 * k2.m + 2 * k3.m + k4.m)};
   }
@@ -170,12 +179,13 @@ Prediction predict(V r, V v, const Vehicle& veh, const Basis& B, const Steering&
     double left = b.propellant;
     double level = b.level;
     while (left > 1e-6) {
-      const double F = f.thrust(b, level, s, f.direction(t));
+      const V u = f.direction(t);
+      const double F = f.thrust(b, level, s, u);
       if (F <= 0) break;
       const double mdot = F / b.ve;
       // The step never runs past the end of the propellant.
       const double h = std::fmin(maxStep, left / mdot);
-      const S next = f.rk4(s, t, h, &b, level);
+      const S next = f.rk4(s, t, h, &b, level, &u);
       if (energyOf(next.r, next.v, T.mu) >= T.energy) {
         // Cut-off inside this step: find where by the secant on the energy.
         double lo = 0, hi = h;
@@ -184,7 +194,7 @@ Prediction predict(V r, V v, const Vehicle& veh, const Basis& B, const Steering&
         double tc = h;
         for (int k = 0; k < 6 && ehi - elo > 0; ++k) {
           tc = lo + (hi - lo) * (-elo) / (ehi - elo);
-          at = f.rk4(s, t, tc, &b, level);
+          at = f.rk4(s, t, tc, &b, level, &u);
           const double e = energyOf(at.r, at.v, T.mu) - T.energy;
           if (std::fabs(e) < 1e-6) break;
           if (e < 0) {

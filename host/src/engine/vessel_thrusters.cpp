@@ -155,6 +155,7 @@ void VESSEL::SetThrusterResource(THRUSTER_HANDLE th, PROPELLANT_HANDLE ph) const
 THGROUP_HANDLE VESSEL::CreateThrusterGroup(THRUSTER_HANDLE* th, int nth, THGROUP_TYPE thgt) const {
   auto g = std::make_unique<ThGroup>();
   g->type = thgt;
+  if (th && nth > 0) g->th.reserve(size_t(nth));  // no spare capacity in each of many vessels' groups
   for (int i = 0; th && i < nth; ++i)
     if (Thruster* t = T(th[i], vimpl_)) g->th.push_back(t);
   ThGroup* raw = g.get();

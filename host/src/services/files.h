@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -12,6 +13,19 @@
 #include "engine/world.h"
 
 namespace host {
+
+// The lines of a scenario file: its text read whole, and where each line ends
+// (its '\n' or the end of the text). One buffer rather than a string per line:
+// a scenario of many vessels holds millions of short lines while it loads.
+struct ScenarioLines {
+  std::string text;
+  std::vector<size_t> ends;
+  size_t size() const { return ends.size(); }
+  std::string_view operator[](size_t i) const {
+    const size_t b = i ? ends[i - 1] + 1 : 0;
+    return std::string_view(text).substr(b, ends[i] - b);
+  }
+};
 
 // Folders of the running simulation, fixed by filesStart.
 struct Folders {
@@ -97,7 +111,7 @@ struct File {
   // Reading a scenario block: every line of the file (the loader's, which
   // outlives the handle), the next one to hand out, and the line of the last one
   // handed out (1-based).
-  const std::vector<std::string>* lines = nullptr;
+  const ScenarioLines* lines = nullptr;
   size_t next = 0;
   int lastLine = 0;
   bool atEnd = false;      // the block's END has been read

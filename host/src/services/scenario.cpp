@@ -20,21 +20,37 @@ namespace host {
 namespace {
 
 // A scenario line as the readers see it: no ';' comment, no surrounding blanks or CR.
-std::string clean(const std::string& raw) {
-  std::string s = raw.substr(0, raw.find(';'));
+std::string_view cleanView(std::string_view raw) {
+  std::string_view s = raw.substr(0, raw.find(';'));
   size_t b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string::npos) return "";
+  if (b == std::string_view::npos) return {};
   return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
 }
+std::string clean(std::string_view raw) { return std::string(cleanView(raw)); }
 
-bool is(const std::string& line, const char* word) { return strcasecmp(line.c_str(), word) == 0; }
+// Whether a line (up to a NUL in it, as the C string it was read as) is the word, in any case.
+bool is(std::string_view line, const char* word) {
+  line = line.substr(0, line.find('\0'));
+  return line.size() == std::strlen(word) && strncasecmp(line.data(), word, line.size()) == 0;
+}
 
-bool readLines(const std::string& path, std::vector<std::string>* lines) {
+bool readLines(const std::string& path, ScenarioLines* lines) {
   std::error_code ec;
   if (!fs::is_regular_file(path, ec)) return false;  // a folder or a device is no scenario
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
-  for (std::string raw; std::getline(in, raw);) lines->push_back(raw);
+  const auto size = fs::file_size(path, ec);
+  if (ec) return false;
+  lines->text.resize(size);
+  in.read(lines->text.data(), std::streamsize(size));
+  lines->text.resize(size_t(in.gcount()));  // a file that shrank while read
+  const std::string& t = lines->text;
+  for (size_t b = 0; b < t.size();) {
+    size_t e = t.find('\n', b);
+    if (e == std::string::npos) e = t.size();
+    lines->ends.push_back(e);
+    b = e + 1;
+  }
   return true;
 }
 
@@ -57,7 +73,7 @@ File* g_reading = nullptr;  // the scenario being loaded
 struct Loader {
   std::string path;
   InputError* err;
-  std::vector<std::string> lines;
+  ScenarioLines lines;
   std::string focus;
   int focusLine = 0;
   std::vector<VESSEL*> made;
@@ -70,7 +86,7 @@ struct Loader {
   // The line of the matching end marker of a section, or -1.
   int findEnd(size_t from, const char* endWord, bool stopAtEndShips) const {
     for (size_t i = from; i < lines.size(); ++i) {
-      std::string l = clean(lines[i]);
+      std::string_view l = cleanView(lines[i]);
       if (is(l, endWord)) return (int)i;
       if (stopAtEndShips && is(l, "END_SHIPS")) return -1;
     }
@@ -148,11 +164,11 @@ struct Loader {
 
   bool ships(size_t from, size_t to) {
     for (size_t i = from; i < to; ++i) {
-      std::string l = clean(lines[i]);
+      std::string_view l = cleanView(lines[i]);
       if (l.empty()) continue;
       int end = findEnd(i + 1, "END", true);
       if (end < 0 || (size_t)end > to)
-        return fail((int)i + 1, "vessel block '" + l + "' has no END before END_SHIPS or the end of the file");
+        return fail((int)i + 1, "vessel block '" + std::string(l) + "' has no END before END_SHIPS or the end of the file");
       if (!vessel(i)) return false;
       i = (size_t)end;
     }
@@ -333,7 +349,7 @@ bool oapiReadScenario_nextline(FILEHANDLE h, char*& line) {
     return false;
   }
   while (f->next < f->lines->size()) {
-    std::string l = host::clean((*f->lines)[f->next++]);
+    std::string_view l = host::cleanView((*f->lines)[f->next++]);
     f->lastLine = (int)f->next;
     if (l.empty()) continue;
     if (host::is(l, "END") || host::is(l, "END_SHIPS")) break;
