@@ -32,7 +32,12 @@ void readBack(const std::string& path, const sweep::Expect& expect) {
     if (sweep::splitRow(row).at(0) != std::to_string(n))
       fuzz::fail("launch " + std::to_string(n) + " kept as \"" + sweep::splitRow(row)[0] + "\"");
   const std::string again = (fuzz::scratch() / "again.csv").string();
-  if (!sweep::writeSorted(again, rows.rows, &err)) fuzz::fail(err);
+  // Written back as the sweep writes its file: under the header of its own columns.
+  std::string header = expect.sweep ? sweep::headerLine(*expect.sweep) : "";
+  if (!expect.sweep)
+    for (const std::string& c : rows.header.empty() ? sweep::columns() : rows.header)
+      header += (header.empty() ? "" : ",") + c;
+  if (!sweep::writeSorted(again, header, rows.rows, &err)) fuzz::fail(err);
   sweep::ResultRows reread;
   if (!sweep::readResults(again, expect, false, &reread, &err)) fuzz::fail("rows written back do not read: " + err);
   if (reread.rows != rows.rows || reread.cutShort) fuzz::fail("rows written back read differently");
