@@ -5,7 +5,7 @@
 import * as THREE from 'three';
 import { OrbitControls } from 'three/examples/jsm/controls/OrbitControls.js';
 import { CSS2DRenderer, CSS2DObject } from 'three/examples/jsm/renderers/CSS2DRenderer.js';
-import { coast } from './geo.js';
+import { coast } from '../shared/worldmap.js';
 import { placeLabels } from './labels.js';
 
 const R = 6371010;         // m

@@ -1,8 +1,8 @@
 // The ground-track map: land, graticule, each vessel where it is and the
-// focus vessel's track, on a plate carrée projection. Tracks are kept within a
+// focus vessel's track, on the whole world's map. Tracks are kept within a
 // fixed number of points (older ones thinned); each pass round the Earth is
 // drawn fainter than the one after it, so the present one stands out.
-import { land } from './geo.js';
+import { graticule30, land, worldMap } from '../shared/worldmap.js';
 import { ThinnedColumns } from './thin.js';
 
 const PASS_FADE = 0.6;  // opacity of a pass relative to the next one
@@ -11,7 +11,7 @@ export function groundMap() {
   const canvas = document.getElementById('map');
   const ctx = canvas.getContext('2d');
   let W = 0, H = 0;
-  const px = (lon, lat) => [((lon + 180) / 360) * W, ((90 - lat) / 180) * H];
+  let map = null;
   const tracks = new Map();  // vessel -> ThinnedColumns of lon, lat
   const bg = document.createElement('canvas');
   let lastState = null;
@@ -22,23 +22,16 @@ export function groundMap() {
     const b = bg.getContext('2d');
     b.fillStyle = '#0b2340'; b.fillRect(0, 0, W, H);
     b.strokeStyle = '#25496e'; b.lineWidth = 0.5;
-    for (let lon = -180; lon <= 180; lon += 30) { b.beginPath(); b.moveTo(...px(lon, 90)); b.lineTo(...px(lon, -90)); b.stroke(); }
-    for (let lat = -60; lat <= 60; lat += 30) { b.beginPath(); b.moveTo(...px(-180, lat)); b.lineTo(...px(180, lat)); b.stroke(); }
+    map.trace(b, graticule30); b.stroke();
     b.fillStyle = '#3d5f3a';
-    for (const f of land.features) {
-      const polys = f.geometry.type === 'Polygon' ? [f.geometry.coordinates] : f.geometry.coordinates;
-      for (const poly of polys) {
-        b.beginPath();
-        for (const ring of poly) ring.forEach(([lon, lat], i) => (i ? b.lineTo(...px(lon, lat)) : b.moveTo(...px(lon, lat))));
-        b.fill('evenodd');
-      }
-    }
+    map.trace(b, land); b.fill('evenodd');
   };
   const resize = () => {
     const w = Math.max(100, Math.floor(canvas.clientWidth));
     if (w === W) return;
     W = w; H = Math.floor(w / 2);
     canvas.width = W; canvas.height = H;
+    map = worldMap(W, H);
     drawBackground();
     if (lastState) draw(lastState);
   };
@@ -56,7 +49,7 @@ export function groundMap() {
       ctx.globalAlpha = Math.max(0.12, PASS_FADE ** (passes.length - 1 - k));
       ctx.beginPath();
       pass.forEach((i, j) => {
-        const [x, y] = px(lons[i], lats[i]);
+        const [x, y] = map.toScreen(lons[i], lats[i]);
         // A jump across the date line (going west) starts a new piece too.
         if (j === 0 || Math.abs(lons[i] - lons[pass[j - 1]]) > 180) ctx.moveTo(x, y); else ctx.lineTo(x, y);
       });
@@ -74,13 +67,13 @@ export function groundMap() {
     ctx.font = '11px system-ui, sans-serif';
     for (const v of state.vessels) {
       if (v.lat === null || v.lon === null) continue;
-      const [x, y] = px(v.lon, v.lat);
+      const [x, y] = map.toScreen(v.lon, v.lat);
       ctx.fillStyle = v.name === state.focus ? '#ffcc33' : v.landed ? '#ff7043' : '#e0e0e0';
       ctx.beginPath(); ctx.arc(x, y, v.name === state.focus ? 3.5 : 2.5, 0, 2 * Math.PI); ctx.fill();
     }
     const f = state.vessels.find((v) => v.name === state.focus);
     if (f && f.lat !== null) {
-      const [x, y] = px(f.lon, f.lat);
+      const [x, y] = map.toScreen(f.lon, f.lat);
       const w = ctx.measureText(f.name).width;
       ctx.fillStyle = '#ffcc33';
       ctx.fillText(f.name, Math.min(x + 5, W - w - 2), Math.max(y - 5, 11));

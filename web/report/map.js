@@ -1,23 +1,7 @@
 // The ground track on a map of the world's coastlines, with the launch site,
 // the cut-off and where every part came down or will come down.
-import { geoEquirectangular, geoGraticule10, geoPath } from 'd3-geo';
-import { feature } from 'topojson-client';
-import land110 from 'world-atlas/land-110m.json';
+import { svg, svgMap, worldMap } from '../shared/worldmap.js';
 import { latLng } from './format.js';
-
-const SVG = 'http://www.w3.org/2000/svg';
-const land = feature(land110, land110.objects.land);
-
-function svg(tag, attrs = {}, text) {
-  const el = document.createElementNS(SVG, tag);
-  for (const [k, v] of Object.entries(attrs)) el.setAttribute(k, v);
-  if (text != null) {
-    const t = document.createElementNS(SVG, 'title');
-    t.textContent = text;
-    el.append(t);
-  }
-  return el;
-}
 
 // The track with a point at most every 0.05 degrees: finer than the map shows.
 function thin(track) {
@@ -39,34 +23,20 @@ export function renderMap(container, data, marks) {
 
   // Fit the map to what there is to see, no closer than a continent.
   const points = track.concat(marks.map((m) => [m.lng, m.lat]));
-  const projection = geoEquirectangular();
-  let lng0 = Math.min(...points.map((p) => p[0])), lng1 = Math.max(...points.map((p) => p[0]));
-  let lat0 = Math.min(...points.map((p) => p[1])), lat1 = Math.max(...points.map((p) => p[1]));
-  if (!points.length || lng1 - lng0 > 200) {
-    projection.fitSize([width, height], { type: 'Sphere' });
-  } else {
+  let around;
+  const lng0 = Math.min(...points.map((p) => p[0])), lng1 = Math.max(...points.map((p) => p[0]));
+  const lat0 = Math.min(...points.map((p) => p[1])), lat1 = Math.max(...points.map((p) => p[1]));
+  if (points.length && lng1 - lng0 <= 200) {
     const cx = (lng0 + lng1) / 2, cy = (lat0 + lat1) / 2;
     const halfW = Math.max((lng1 - lng0) / 2 + 8, 30), halfH = Math.max((lat1 - lat0) / 2 + 6, 15);
-    const box = {
-      type: 'MultiPoint',
-      coordinates: [[cx - halfW, Math.max(cy - halfH, -89)], [cx + halfW, Math.min(cy + halfH, 89)]],
-    };
-    projection.fitExtent([[10, 10], [width - 10, height - 10]], box);
+    around = [[cx - halfW, Math.max(cy - halfH, -89)], [cx + halfW, Math.min(cy + halfH, 89)]];
   }
-  const path = geoPath(projection);
-  const root = svg('svg', { viewBox: `0 0 ${width} ${height}`, class: 'map', role: 'img', 'aria-label': 'ground track' });
-  const defs = svg('clipPath', { id: 'map-clip' });
-  defs.append(svg('rect', { x: 0, y: 0, width, height }));
-  root.append(defs);
-  const g = svg('g', { 'clip-path': 'url(#map-clip)' });
-  g.append(svg('rect', { x: 0, y: 0, width, height, class: 'sea' }));
-  g.append(svg('path', { d: path(geoGraticule10()), class: 'graticule' }));
-  g.append(svg('path', { d: path(land), class: 'land' }));
-  if (track.length > 1) g.append(svg('path', { d: path({ type: 'LineString', coordinates: thin(track) }), class: 'track' }, 'ground track'));
+  const map = worldMap(width, height, around ? { around, margin: 10 } : {});
+  const { root, g } = svgMap(map, { cls: 'map', label: 'ground track', clipId: 'map-clip', sea: true });
+  if (track.length > 1) g.append(svg('path', { d: map.path({ type: 'LineString', coordinates: thin(track) }), class: 'track' }, 'ground track'));
   const placed = [];
   for (const m of marks) {
-    const p = projection([m.lng, m.lat]);
-    if (!p) continue;
+    const p = map.toScreen(m.lng, m.lat);
     const title = `${m.label}: ${latLng(m.lat, m.lng)}`;
     if (m.kind === 'impact' || m.kind === 'landed') {
       const s = 5;
@@ -87,7 +57,6 @@ export function renderMap(container, data, marks) {
       g.append(t);
     }
   }
-  root.append(g);
   container.append(root);
   return { track };
 }

@@ -4,12 +4,9 @@
 // part came down with its 1- and 3-sigma ellipses, and the launches worth
 // flying again, each with the command that does.
 import uPlot from 'uplot';
-import { geoEquirectangular, geoGraticule10, geoPath } from 'd3-geo';
-import { feature } from 'topojson-client';
-import land110 from 'world-atlas/land-110m.json';
+import { svg, svgMap, worldMap } from '../shared/worldmap.js';
 import { flyCommand } from './map.js';
 
-const SVG = 'http://www.w3.org/2000/svg';
 const PALETTE = ['#1f77b4', '#d62728', '#2ca02c', '#9467bd', '#ff7f0e', '#8c564b', '#e377c2', '#17becf', '#7f7f7f'];
 const LABELS = {
   apogee_err_km: 'apogee error [km]',
@@ -23,17 +20,6 @@ function el(tag, attrs = {}, ...children) {
   const e = document.createElement(tag);
   for (const [k, v] of Object.entries(attrs)) e.setAttribute(k, v);
   for (const c of children) e.append(c);
-  return e;
-}
-
-function svg(tag, attrs = {}, title) {
-  const e = document.createElementNS(SVG, tag);
-  for (const [k, v] of Object.entries(attrs)) e.setAttribute(k, v);
-  if (title != null) {
-    const t = document.createElementNS(SVG, 'title');
-    t.textContent = title;
-    e.append(t);
-  }
   return e;
 }
 
@@ -113,32 +99,22 @@ function impactMap(c) {
   const width = 900, height = 450;
   const all = [];
   for (const g of c.impacts) all.push(...g.points, ...g.sigma3);
-  const projection = geoEquirectangular();
   const lats = all.map((p) => p[0]), lngs = all.map((p) => p[1]);
   const cx = (Math.min(...lngs) + Math.max(...lngs)) / 2, cy = (Math.min(...lats) + Math.max(...lats)) / 2;
   const halfW = Math.max((Math.max(...lngs) - Math.min(...lngs)) / 2 * 1.15, 2);
   const halfH = Math.max((Math.max(...lats) - Math.min(...lats)) / 2 * 1.15, 1);
-  projection.fitExtent([[10, 10], [width - 10, height - 10]],
-    { type: 'MultiPoint', coordinates: [[cx - halfW, cy - halfH], [cx + halfW, cy + halfH]] });
-  const path = geoPath(projection);
-  const root = svg('svg', { viewBox: `0 0 ${width} ${height}`, class: 'impacts', role: 'img', 'aria-label': 'impact points' });
-  const clip = svg('clipPath', { id: 'impact-clip' });
-  clip.append(svg('rect', { x: 0, y: 0, width, height }));
-  root.append(clip);
-  const g = svg('g', { 'clip-path': 'url(#impact-clip)' });
-  root.append(g);
-  g.append(svg('path', { d: path(geoGraticule10()), class: 'graticule' }));
-  g.append(svg('path', { d: path(feature(land110, land110.objects.land)), class: 'land' }));
+  const map = worldMap(width, height, { around: [[cx - halfW, cy - halfH], [cx + halfW, cy + halfH]], margin: 10 });
+  const { root, g } = svgMap(map, { cls: 'impacts', label: 'impact points', clipId: 'impact-clip' });
   const keys = el('div', { class: 'legend' });
   c.impacts.forEach((grp, i) => {
     const colour = PALETTE[i % PALETTE.length];
     const ring = (pts) => ({ type: 'Polygon', coordinates: [[...pts, pts[0]].map(([la, lo]) => [lo, la]).reverse()] });
     if (grp.sigma1.length) {
-      g.append(svg('path', { d: path(ring(grp.sigma3)), class: 'sigma3', stroke: colour }, `${grp.cls}: 3-sigma`));
-      g.append(svg('path', { d: path(ring(grp.sigma1)), class: 'sigma1', stroke: colour, fill: colour }, `${grp.cls}: 1-sigma`));
+      g.append(svg('path', { d: map.path(ring(grp.sigma3)), class: 'sigma3', stroke: colour }, `${grp.cls}: 3-sigma`));
+      g.append(svg('path', { d: map.path(ring(grp.sigma1)), class: 'sigma1', stroke: colour, fill: colour }, `${grp.cls}: 1-sigma`));
     }
     grp.points.forEach(([la, lo], k) => {
-      const q = projection([lo, la]);
+      const q = map.toScreen(lo, la);
       g.append(svg('circle', { cx: q[0], cy: q[1], r: 2.6, fill: colour, class: 'impact', 'data-cls': grp.cls },
         `${grp.cls} of launch ${grp.launches[k]}: ${la.toFixed(4)}°, ${lo.toFixed(4)}°`));
     });

@@ -4,7 +4,7 @@
 // and the stars above the air. The scene's origin is the ground point under
 // the site, y up.
 import * as THREE from 'three';
-import { land } from '../geo.js';
+import { land, worldMap } from '../../shared/worldmap.js';
 
 export const EARTH_RADIUS = 6371010;
 const SEA_DENSITY = 1.225;  // kg/m3: the sky's full colour
@@ -55,18 +55,11 @@ function earthTexture() {
   const c = document.createElement('canvas');
   c.width = W; c.height = H;
   const g = c.getContext('2d');
-  const px = (lon, lat) => [((lon + 180) / 360) * W, ((90 - lat) / 180) * H];
   g.fillStyle = '#1d4f86';
   g.fillRect(0, 0, W, H);
   g.fillStyle = '#5b7a45';
-  for (const f of land.features) {
-    const polys = f.geometry.type === 'Polygon' ? [f.geometry.coordinates] : f.geometry.coordinates;
-    for (const poly of polys) {
-      g.beginPath();
-      for (const ring of poly) ring.forEach(([lon, lat], i) => (i ? g.lineTo(...px(lon, lat)) : g.moveTo(...px(lon, lat))));
-      g.fill('evenodd');
-    }
-  }
+  worldMap(W, H).trace(g, land);
+  g.fill('evenodd');
   return new THREE.CanvasTexture(c);
 }
 
