@@ -11,6 +11,7 @@
 #include <limits>
 #include <map>
 #include <sstream>
+#include <optional>
 #include <vector>
 
 #include "csv.h"
@@ -398,11 +399,13 @@ json dataJson(const fs::path& runDir, const std::map<std::string, std::string>& 
 
 namespace {
 
-// The data of one run, as the page reads it.
-json runData(const fs::path& dir) {
+// The data of one run, as the page reads it; focus: the run's focus vessel
+// where its run.ini names one.
+json runData(const fs::path& dir, std::optional<std::string>* focus = nullptr) {
   std::error_code ec;
   if (!fs::is_directory(dir, ec)) throw BadInput{dir.string() + ": no such run folder"};
   const auto ini = readIni(dir / "run.ini");
+  if (auto f = ini.find("focus"); focus && f != ini.end()) *focus = f->second;
   fs::path tracePath = dir / "trace.csv";
   if (auto it = ini.find("trace"); it != ini.end() && fs::exists(it->second, ec)) tracePath = it->second;
   if (!fs::exists(tracePath, ec))
@@ -438,16 +441,14 @@ int writeReport(const std::string& runDir, const std::string& outArg, std::strin
   const fs::path dir(runDir);
   const std::string out = outArg.empty() ? (dir / "report.html").string() : outArg;
   json data;
-  std::string title = "Flight report";
+  std::optional<std::string> focus;
   try {
-    data = runData(dir);
-    const auto ini = readIni(dir / "run.ini");
-    if (auto f = ini.find("focus"); f != ini.end()) title += ": " + f->second;
+    data = runData(dir, &focus);
   } catch (const BadInput& e) {
     *err = e.what;
     return 2;
   }
-  return writePage(title, std::move(data), out, err);
+  return writePage(focus ? "Flight report: " + *focus : "Flight report", std::move(data), out, err);
 }
 
 int writeComparison(const std::vector<std::string>& runDirs, const std::string& out, std::string* err) {
